@@ -1,0 +1,13 @@
+# The engine never links Widgets: the CLI and the windows drive the same engine.
+foreach(engine tessary_imaging tessary_watermark tessary_settings tessary_platform)
+  if(TARGET ${engine})
+    get_target_property(libs ${engine} LINK_LIBRARIES)
+    if(libs)
+      foreach(lib IN LISTS libs)
+        if(lib MATCHES "Widgets")
+          message(FATAL_ERROR "${engine} links ${lib}: the engine must stay free of Widgets")
+        endif()
+      endforeach()
+    endif()
+  endif()
+endforeach()

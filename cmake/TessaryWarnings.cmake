@@ -1,0 +1,13 @@
+# Warnings on everywhere; sanitizers on request.
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+add_compile_definitions(QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+
+if(TESSARY_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warning flags for our own targets only (third-party headers stay quiet).
+function(tessary_target target)
+  target_compile_options(${target} PRIVATE -Werror=return-type)
+endfunction()

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "TColor32.h"
+#include "TPictureMetadata.h"
+#include "TRect.h"
+#include "TResampler.h"
+
+// How a bitmap's pixels combine with the destination when it is drawn.
+// dmCustom without a combine handler acts as dmOpaque.
+enum TDrawMode { dmOpaque, dmBlend, dmCustom };
+enum TCombineMode { cmBlend, cmMerge };
+enum TWrapMode { wmClamp, wmRepeat, wmMirror };
+
+class TAffineTransformation;
+
+// 32-bit ARGB raster, not premultiplied, stored as contiguous rows.
+// A new bitmap is 0 x 0; a size change gives fully transparent pixels.
+// Copying is explicit (Assign) because a photo's pixels are large.
+class TBitmap32 {
+public:
+    TBitmap32() = default;
+    TBitmap32(int width, int height) { SetSize(width, height); }
+    TBitmap32(const TBitmap32&) = delete;
+    TBitmap32& operator=(const TBitmap32&) = delete;
+    TBitmap32(TBitmap32&&) noexcept = default;
+    TBitmap32& operator=(TBitmap32&&) noexcept = default;
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool Empty() const { return m_width == 0 || m_height == 0; }
+    TRect BoundsRect() const { return {0, 0, m_width, m_height}; }
+
+    // New, fully transparent pixels when the size changes; nothing happens otherwise.
+    // Negative sizes count as 0. Throws std::bad_alloc when memory runs out.
+    void SetSize(int width, int height);
+    void Clear(TColor32 color);
+
+    TColor32* Bits() { return m_pixels.data(); }
+    const TColor32* Bits() const { return m_pixels.data(); }
+    TColor32* ScanLine(int y) { return m_pixels.data() + std::size_t(y) * std::size_t(m_width); }
+    const TColor32* ScanLine(int y) const
+    {
+        return m_pixels.data() + std::size_t(y) * std::size_t(m_width);
+    }
+    TColor32 Pixel(int x, int y) const { return ScanLine(y)[x]; }
+    void SetPixel(int x, int y, TColor32 c) { ScanLine(y)[x] = c; }
+
+    // Size, pixels and every property below.
+    void Assign(const TBitmap32& other);
+
+    // Draw this bitmap onto dst with its top-left corner at (x, y), clipped, unscaled.
+    void DrawTo(TBitmap32& dst, int x, int y) const;
+    // Draw the whole of this bitmap stretched into dstRect of dst.
+    void DrawTo(TBitmap32& dst, const TRect& dstRect) const;
+    // Draw srcRect of src, stretched into dstRect of this bitmap, sampled with src's resampler
+    // and combined by src's draw mode and master alpha.
+    void Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& src);
+
+    // Properties, named as the imaging platform names them.
+    TDrawMode DrawMode = dmOpaque;
+    std::uint8_t MasterAlpha = 255;
+    TResampler Resampler;
+    TCombineMode CombineMode = cmBlend;
+    TWrapMode WrapMode = wmClamp;
+    TColor32 OuterColor = 0;
+    // EXIF, IPTC, XMP and ICC profile of the file the pixels came from; null when none.
+    std::shared_ptr<const TPictureMetadata> Metadata;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<TColor32> m_pixels;
+};
+
+// Draw src onto dst through an affine transformation, sampled bilinearly (with transparent
+// edges when src's resampler asks for them) and combined by src's draw mode and master alpha.
+void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& transformation);
