@@ -1,13 +1,25 @@
+#include "../formats/TFormatRegistry.h"
 #include "TPictureCodec.h"
+
+// Order matters: the first reader that accepts a file decodes it.
+// JPEG codec first, then the formats of formats/, then Qt's image I/O as the fallback.
 
 const std::vector<std::unique_ptr<TPictureReader>>& PictureReaders()
 {
-    static const std::vector<std::unique_ptr<TPictureReader>> readers;
+    static const std::vector<std::unique_ptr<TPictureReader>> readers = [] {
+        std::vector<std::unique_ptr<TPictureReader>> list;
+        AppendFormatReaders(list);
+        return list;
+    }();
     return readers;
 }
 
 const std::vector<std::unique_ptr<TPictureWriter>>& PictureWriters()
 {
-    static const std::vector<std::unique_ptr<TPictureWriter>> writers;
+    static const std::vector<std::unique_ptr<TPictureWriter>> writers = [] {
+        std::vector<std::unique_ptr<TPictureWriter>> list;
+        AppendFormatWriters(list);
+        return list;
+    }();
     return writers;
 }
