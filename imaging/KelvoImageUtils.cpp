@@ -1,6 +1,140 @@
+// Geometry routines of the imaging unit: fitting, resizing, thumbnails, rotation.
 #include "KelvoImageUtils.h"
 
-bool ResizeBitmap32(TBitmap32*, int, int, bool) { return false; }
-bool MakeThumbnail32(const TBitmap32*, TBitmap32*, int, int, bool) { return false; }
-void RotateBitmap32(TBitmap32*, float) {}
-TRect ProportionalRect(const TRect& Box, int, int, std::uint8_t, std::uint8_t) { return Box; }
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Rounding to the nearest whole number, halves to the even neighbour.
+int RoundEven(double v) { return int(std::nearbyint(v)); }
+
+}  // namespace
+
+TRect ProportionalRect(const TRect& Box, int ContentHeight, int ContentWidth,
+                       std::uint8_t HorzAlign, std::uint8_t VertAlign)
+{
+    if (ContentWidth < 1 || ContentHeight < 1) return Box;
+    const double bw = Box.Width(), bh = Box.Height();
+    const double e = double(ContentWidth) / ContentHeight;
+    TRect r;
+    if (e > bw / bh) {
+        r.Left = Box.Left;
+        r.Top = RoundEven((bh - bw / e) / 2 + Box.Top);
+        r.Right = r.Left + Box.Width();
+        r.Bottom = r.Top + RoundEven(bw / e);
+    } else {
+        const double w = bh * ContentWidth / ContentHeight;
+        r.Left = RoundEven((bw - w) / 2 + Box.Left);
+        r.Top = Box.Top;
+        r.Right = r.Left + RoundEven(w);
+        r.Bottom = r.Top + Box.Height();
+    }
+    const int w = r.Width(), h = r.Height();
+    if (HorzAlign == 0) r.Left = Box.Left, r.Right = Box.Left + w;
+    if (HorzAlign == 1) r.Right = Box.Right, r.Left = Box.Right - w;
+    if (VertAlign == 0) r.Top = Box.Top, r.Bottom = Box.Top + h;
+    if (VertAlign == 1) r.Bottom = Box.Bottom, r.Top = Box.Bottom - h;
+    return r;
+}
+
+bool ResizeBitmap32(TBitmap32* Bitmap, int NewWidth, int NewHeight, bool Proportional)
+{
+    if (!Bitmap) return false;
+    if (NewWidth == Bitmap->Width() && NewHeight == Bitmap->Height()) return true;
+
+    TBitmap32 copy;
+    if (Proportional) {
+        const TRect fit = ProportionalRect({0, 0, NewWidth, NewHeight}, Bitmap->Height(),
+                                           Bitmap->Width(), 2, 2);
+        NewWidth = fit.Width();
+        NewHeight = fit.Height();
+    }
+    const bool sizeChanges = NewWidth != Bitmap->Width() || NewHeight != Bitmap->Height();
+    if (sizeChanges) {
+        // The bitmap gets fresh pixels anyway: move the old ones instead of copying a photo.
+        const TDrawMode mode = Bitmap->DrawMode;
+        const std::uint8_t master = Bitmap->MasterAlpha;
+        const TResampler resampler = Bitmap->Resampler;
+        const TCombineMode combine = Bitmap->CombineMode;
+        const TWrapMode wrap = Bitmap->WrapMode;
+        const TColor32 outer = Bitmap->OuterColor;
+        auto metadata = Bitmap->Metadata;
+        copy = std::move(*Bitmap);
+        *Bitmap = TBitmap32();
+        Bitmap->DrawMode = mode, Bitmap->MasterAlpha = master, Bitmap->Resampler = resampler;
+        Bitmap->CombineMode = combine, Bitmap->WrapMode = wrap, Bitmap->OuterColor = outer;
+        Bitmap->Metadata = std::move(metadata);
+    } else {
+        copy.Assign(*Bitmap);
+    }
+    copy.Resampler = TLinearResampler();
+    Bitmap->SetSize(NewWidth, NewHeight);
+    Bitmap->Draw(Bitmap->BoundsRect(), copy.BoundsRect(), copy);
+    return true;
+}
+
+bool MakeThumbnail32(const TBitmap32* Src, TBitmap32* Dst, int Width, int Height, bool Proportional)
+{
+    if (!Src || !Dst) return false;
+    if (Src->Width() == Width && Src->Height() == Height) {
+        Dst->Assign(*Src);
+        return true;
+    }
+    if (Proportional) {
+        const TRect fit = ProportionalRect({0, 0, Width, Height}, Src->Height(), Src->Width(), 2, 2);
+        Width = fit.Width();
+        Height = fit.Height();
+    }
+    Dst->Resampler.Kind = Src->Resampler.Kind;
+    Dst->Resampler.PixelAccessMode = pamSafe;
+    Dst->SetSize(Width, Height);
+    Dst->Clear(0);
+    Dst->Draw(Dst->BoundsRect(), Src->BoundsRect(), *Src);
+    return true;
+}
+
+// Turns the picture about its centre onto a square canvas, shrunk just enough that the turned
+// square fits. Pixels keep their colour and transparency: the picture is copied exactly onto the
+// square, sampled bilinearly on alpha-weighted values with transparent edges, and each sample
+// becomes the result's pixel.
+void RotateBitmap32(TBitmap32* Bitmap, float Angle)
+{
+    if (!Bitmap || Angle == 0.0f || Bitmap->Empty()) return;
+    const int side = std::max(Bitmap->Width(), Bitmap->Height());
+
+    TBitmap32 square(side, side);
+    square.DrawMode = dmOpaque;
+    TDraftResampler resampler;
+    resampler.PixelAccessMode = pamTransparentEdge;
+    square.Resampler = resampler;
+    Bitmap->Resampler = resampler;
+    {
+        TBitmap32& b = *Bitmap;
+        const TDrawMode mode = b.DrawMode;
+        const std::uint8_t master = b.MasterAlpha;
+        b.DrawMode = dmOpaque;
+        b.DrawTo(square, side / 2 - b.Width() / 2, side / 2 - b.Height() / 2);
+        b.DrawMode = mode;
+        b.MasterAlpha = master;
+    }
+
+    const float a = Angle * std::numbers::pi_v<float> / 180.0f;
+    const float extent = std::abs(float(side - 1) * std::cos(a)) + std::abs(float(side - 1) * std::sin(a));
+    const float s = extent > 0 ? float(side) / extent : 1.0f;
+    const double half = (side - 1) / 2.0;
+
+    TAffineTransformation t;
+    t.SrcRect = {0, 0, side, side};
+    t.Translate(-half, -half);
+    t.Rotate(Angle);
+    t.Scale(s, s);
+    t.Translate(half, half);
+
+    Bitmap->Clear(0);
+    Bitmap->SetSize(side, side);
+    Bitmap->Clear(0);
+    Transform(*Bitmap, square, t);
+}

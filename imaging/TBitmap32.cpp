@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "TBlend.h"
+#include "TResampling.h"
+
 void TBitmap32::SetSize(int width, int height)
 {
     width = std::max(width, 0);
@@ -30,7 +33,30 @@ void TBitmap32::Assign(const TBitmap32& other)
     Metadata = other.Metadata;
 }
 
-void TBitmap32::DrawTo(TBitmap32&, int, int) const {}
-void TBitmap32::DrawTo(TBitmap32&, const TRect&) const {}
-void TBitmap32::Draw(const TRect&, const TRect&, const TBitmap32&) {}
-void Transform(TBitmap32&, const TBitmap32&, const TAffineTransformation&) {}
+void TBitmap32::DrawTo(TBitmap32& dst, int x, int y) const
+{
+    if (&dst == this) return;
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + m_width, dst.Width()), bottom = std::min(y + m_height, dst.Height());
+    if (right <= left || bottom <= top) return;
+    const std::size_t n = std::size_t(right - left);
+    for (int row = top; row < bottom; ++row)
+        blend::CombineRow(dst.ScanLine(row) + left, ScanLine(row - y) + (left - x), n, DrawMode,
+                          CombineMode, MasterAlpha);
+}
+
+void TBitmap32::DrawTo(TBitmap32& dst, const TRect& dstRect) const
+{
+    dst.Draw(dstRect, BoundsRect(), *this);
+}
+
+void TBitmap32::Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& src)
+{
+    if (&src == this) return;
+    const bool unscaled = dstRect.Width() == srcRect.Width() && dstRect.Height() == srcRect.Height();
+    if (unscaled && srcRect == src.BoundsRect()) {
+        src.DrawTo(*this, dstRect.Left, dstRect.Top);
+        return;
+    }
+    StretchDraw(*this, dstRect, src, srcRect);
+}

@@ -13,6 +13,9 @@
 // How a bitmap's pixels combine with the destination when it is drawn.
 // dmCustom without a combine handler acts as dmOpaque.
 enum TDrawMode { dmOpaque, dmBlend, dmCustom };
+// cmBlend: every channel, alpha included, follows the blend rule.
+// cmMerge: colour channels follow the blend rule, alpha follows "over" compositing, so an
+// opaque destination stays opaque.
 enum TCombineMode { cmBlend, cmMerge };
 enum TWrapMode { wmClamp, wmRepeat, wmMirror };
 

@@ -1,0 +1,154 @@
+#include "TResampling.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "TBlend.h"
+
+namespace {
+
+// Source taps of one destination coordinate along one axis. Index -1 is a tap outside the
+// source seen as fully transparent.
+struct TTapTable {
+    std::vector<int> First;   // per destination coordinate: offset into Index/Weight
+    std::vector<int> Count;
+    std::vector<int> Index;
+    std::vector<float> Weight;
+};
+
+float TapWeight(TResamplerKind kind, double scale, double center, double lo, double hi, int j)
+{
+    if (kind == TResamplerKind::Draft && scale < 1) {
+        // Box: overlap of source pixel [j, j+1) with the destination pixel's footprint.
+        return float(std::max(0.0, std::min(hi, j + 1.0) - std::max(lo, double(j))));
+    }
+    const double filterScale = scale < 1 ? scale : 1.0;  // widen the tent when shrinking
+    return float(std::max(0.0, 1.0 - std::abs(j + 0.5 - center) * filterScale));
+}
+
+// Builds the taps for destination coordinates [0, dn) over source span [s0, s0 + sn) inside a
+// bitmap of extent [0, limit).
+TTapTable BuildTaps(TResamplerKind kind, TPixelAccessMode mode, int dn, int s0, int sn, int limit)
+{
+    TTapTable t;
+    t.First.resize(dn);
+    t.Count.resize(dn);
+    const double scale = double(dn) / sn;
+    const double radius = (scale < 1 ? 1.0 / scale : 1.0) + 1.0;
+    for (int i = 0; i < dn; ++i) {
+        const double lo = s0 + i / scale, hi = s0 + (i + 1) / scale;
+        const double center = s0 + (i + 0.5) / scale;
+        t.First[i] = int(t.Index.size());
+        if (kind == TResamplerKind::Nearest) {
+            t.Index.push_back(std::clamp(int(std::floor(center)), s0, s0 + sn - 1));
+            t.Weight.push_back(1.0f);
+            t.Count[i] = 1;
+            continue;
+        }
+        float sum = 0;
+        for (int j = int(std::floor(center - radius)); j <= int(std::ceil(center + radius)); ++j) {
+            const float w = TapWeight(kind, scale, center, lo, hi, j);
+            if (w <= 0) continue;
+            int index = j;
+            if (j < 0 || j >= limit) index = mode == pamTransparentEdge ? -1 : std::clamp(j, 0, limit - 1);
+            t.Index.push_back(index);
+            t.Weight.push_back(w);
+            sum += w;
+        }
+        for (std::size_t k = t.First[i]; k < t.Index.size(); ++k) t.Weight[k] /= sum;
+        t.Count[i] = int(t.Index.size()) - t.First[i];
+    }
+    return t;
+}
+
+TColor32 Unpremultiply(float a, float r, float g, float b)
+{
+    if (a <= 0.0f) return 0;
+    const float inv = 1.0f / a;
+    const auto channel = [](float v) { return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    return (channel(a) << 24) | (channel(r * inv) << 16) | (channel(g * inv) << 8) | channel(b * inv);
+}
+
+void NearestRows(TBitmap32& dst, const TRect& clip, const TRect& dstRect, const TBitmap32& src,
+                 const TTapTable& tx, const TTapTable& ty)
+{
+    std::vector<TColor32> row(clip.Width());
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        const TColor32* s = src.ScanLine(ty.Index[ty.First[y - dstRect.Top]]);
+        for (int x = clip.Left; x < clip.Right; ++x)
+            row[x - clip.Left] = s[tx.Index[tx.First[x - dstRect.Left]]];
+        blend::CombineRow(dst.ScanLine(y) + clip.Left, row.data(), row.size(), src.DrawMode,
+                          src.CombineMode, src.MasterAlpha);
+    }
+}
+
+void FilteredRows(TBitmap32& dst, const TRect& clip, const TRect& dstRect, const TBitmap32& src,
+                  const TTapTable& tx, const TTapTable& ty)
+{
+    // Source columns the clipped destination needs.
+    int colLo = src.Width(), colHi = -1;
+    for (int x = clip.Left; x < clip.Right; ++x) {
+        const int i = x - dstRect.Left;
+        for (int k = tx.First[i]; k < tx.First[i] + tx.Count[i]; ++k)
+            if (tx.Index[k] >= 0) colLo = std::min(colLo, tx.Index[k]), colHi = std::max(colHi, tx.Index[k]);
+    }
+    const int cols = std::max(0, colHi - colLo + 1);
+    std::vector<float> acc(std::size_t(cols) * 4);
+    std::vector<TColor32> row(clip.Width());
+    for (int y = clip.Top; y < clip.Bottom; ++y) {
+        // Vertical pass: alpha-weighted column sums of the taps of this row.
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        const int iy = y - dstRect.Top;
+        for (int k = ty.First[iy]; k < ty.First[iy] + ty.Count[iy]; ++k) {
+            if (ty.Index[k] < 0) continue;
+            const TColor32* s = src.ScanLine(ty.Index[k]) + colLo;
+            const float w = ty.Weight[k];
+            float* a = acc.data();
+            for (int c = 0; c < cols; ++c, a += 4) {
+                const TColor32 p = s[c];
+                const float wa = w * float(p >> 24);
+                a[0] += wa;
+                a[1] += wa * float((p >> 16) & 0xFF);
+                a[2] += wa * float((p >> 8) & 0xFF);
+                a[3] += wa * float(p & 0xFF);
+            }
+        }
+        // Horizontal pass.
+        for (int x = clip.Left; x < clip.Right; ++x) {
+            const int ix = x - dstRect.Left;
+            float sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int k = tx.First[ix]; k < tx.First[ix] + tx.Count[ix]; ++k) {
+                if (tx.Index[k] < 0) continue;
+                const float* a = &acc[std::size_t(tx.Index[k] - colLo) * 4];
+                const float w = tx.Weight[k];
+                sa += w * a[0], sr += w * a[1], sg += w * a[2], sb += w * a[3];
+            }
+            row[x - clip.Left] = Unpremultiply(sa, sr, sg, sb);
+        }
+        blend::CombineRow(dst.ScanLine(y) + clip.Left, row.data(), row.size(), src.DrawMode,
+                          src.CombineMode, src.MasterAlpha);
+    }
+}
+
+}  // namespace
+
+void StretchDraw(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src, const TRect& srcRect)
+{
+    if (dstRect.IsEmpty() || srcRect.IsEmpty() || src.Empty() || dst.Empty()) return;
+    if (src.DrawMode == dmBlend && src.MasterAlpha == 0) return;
+    const TRect s{std::max(srcRect.Left, 0), std::max(srcRect.Top, 0),
+                  std::min(srcRect.Right, src.Width()), std::min(srcRect.Bottom, src.Height())};
+    if (s.IsEmpty()) return;
+    const TRect clip{std::max(dstRect.Left, 0), std::max(dstRect.Top, 0),
+                     std::min(dstRect.Right, dst.Width()), std::min(dstRect.Bottom, dst.Height())};
+    if (clip.IsEmpty()) return;
+
+    const TResampler& r = src.Resampler;
+    const TTapTable tx = BuildTaps(r.Kind, r.PixelAccessMode, dstRect.Width(), s.Left, s.Width(), src.Width());
+    const TTapTable ty = BuildTaps(r.Kind, r.PixelAccessMode, dstRect.Height(), s.Top, s.Height(), src.Height());
+    if (r.Kind == TResamplerKind::Nearest)
+        NearestRows(dst, clip, dstRect, src, tx, ty);
+    else
+        FilteredRows(dst, clip, dstRect, src, tx, ty);
+}
