@@ -1,0 +1,56 @@
+#pragma once
+
+// The Linux settings file: one key's values in the text syntax of a registry export, so a
+// person can read and edit it:
+//
+//   Windows Registry Editor Version 5.00
+//
+//   [HKEY_CURRENT_USER\Software\Kelvo Software\Tessary]
+//   "NotFirstRun"=dword:00000001
+//   "NewFormat"="JPEG"
+//   "LastUpdate"=hex:9a,99,99,99,f9,ba,e6,40
+//
+// Values keep the registry's types and raw bytes (text as UTF-16LE with its null character).
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tplatform {
+
+inline constexpr std::uint32_t kRegSz = 1;
+inline constexpr std::uint32_t kRegBinary = 3;
+inline constexpr std::uint32_t kRegDword = 4;
+
+struct TRegFileValue {
+    QString name;
+    std::uint32_t type = kRegSz;
+    QByteArray data;
+};
+
+class TRegFile {
+public:
+    // The parsed file; empty when the text is not a well-formed export (a damaged file).
+    static std::optional<TRegFile> Parse(const QByteArray& bytes);
+
+    explicit TRegFile(QString keyPath) : m_keyPath(std::move(keyPath)) {}
+
+    // Names compare without regard to letter case, as in the registry.
+    const TRegFileValue* Find(const QString& name) const;
+    // Replaces the value of that name (keeping its spelling) or appends a new one.
+    void Set(const QString& name, std::uint32_t type, const QByteArray& data);
+
+    QByteArray Serialize() const;
+
+private:
+    QString m_keyPath;
+    std::vector<TRegFileValue> m_values;
+};
+
+QByteArray TextToRegSz(const QString& text);
+// REG_SZ bytes as text, cut at the first null character.
+QString RegSzToText(const QByteArray& data);
+
+}  // namespace tplatform
