@@ -1,0 +1,198 @@
+#include "TBatchRun.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+#include <new>
+
+#include "IBatchProgress.h"
+#include "IOverwriteQuestion.h"
+#include "TRandom.h"
+#include "TWaterMarkList.h"
+#include "WaterMarkPlacements.h"
+
+namespace {
+
+TPhotoReport Outcome(TPhotoReport report, TPhotoOutcome outcome, QString reason = {}) {
+    report.Outcome = outcome;
+    report.Reason = std::move(reason);
+    return report;
+}
+
+QString NoWriterReason(const QString& fileName) {
+    return QStringLiteral("no writer for the extension \"%1\"").arg(QFileInfo(fileName).suffix());
+}
+
+// The name with "_n" before its extension.
+QString Numbered(const QString& path, int n) {
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype stemEnd = path.size() - name.size() + (dot < 0 ? name.size() : dot);
+    return path.left(stemEnd) + QLatin1Char('_') + QString::number(n) + path.mid(stemEnd);
+}
+
+// Paths as the file system compares them.
+QString PathKey(const QString& path) {
+#ifdef Q_OS_WIN
+    return path.toLower();
+#else
+    return path;
+#endif
+}
+
+}  // namespace
+
+TSaveResult SaveResult(const TWaterMarkSettings& settings, TBitmap32& picture,
+                       const QString& fileName) {
+    if (fileName.isEmpty()) return {TSaveOutcome::Failed, QStringLiteral("no target file name")};
+    if (settings.NeedResize && settings.ResizeW > 0 && settings.ResizeH > 0) {
+        const TDrawMode mode = picture.DrawMode;
+        picture.DrawMode = dmOpaque;
+        ResizeBitmap32(&picture, settings.ResizeW, settings.ResizeH, settings.Proportional);
+        picture.DrawMode = mode;
+    }
+    return SaveBitmap32ToFileEx(picture, fileName, -1);
+}
+
+TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& watermark,
+                          const TPhotoJob& job) {
+    TPhotoReport report;
+    report.Index = job.Index;
+    report.ImagePath = job.ImagePath;
+    report.TargetPath = job.TargetPath;
+    // Not worth decoding a photo whose result cannot be written.
+    if (!HasPictureWriter(job.TargetPath))
+        return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
+    try {
+        TBitmap32 canvas;
+        {
+            TBitmap32 photo;
+            QString error;
+            LoadPictureToBitmap32(&photo, job.ImagePath, -1, -1, error);
+            if (photo.Empty())
+                return Outcome(report, TPhotoOutcome::Unreadable,
+                               error.isEmpty() ? QStringLiteral("Invalid image format") : error);
+            canvas.SetSize(photo.Width(), photo.Height());
+            TRandom random(job.Seed);
+            DrawPlacement(TPlacementInput{settings, watermark, random}, photo, canvas);
+            canvas.Metadata = photo.Metadata;
+        }  // the photo is released before the result is encoded
+        const TSaveResult saved = SaveResult(settings, canvas, job.TargetPath);
+        switch (saved.Outcome) {
+            case TSaveOutcome::Written:
+                return Outcome(report, TPhotoOutcome::Written);
+            case TSaveOutcome::NoWriter:
+                return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
+            case TSaveOutcome::Failed:
+                break;
+        }
+        return Outcome(report, TPhotoOutcome::NotWritten, saved.Error);
+    } catch (const std::bad_alloc&) {
+        return Outcome(report, TPhotoOutcome::NotWritten, QStringLiteral("not enough memory"));
+    } catch (const std::exception& e) {
+        return Outcome(report, TPhotoOutcome::NotWritten, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+TBatchRun::TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQuestion* question)
+    : m_job(job), m_progress(progress), m_question(question), m_settings(job.Settings()) {}
+
+TBatchReport TBatchRun::RunAll() {
+    TBatchReport report;
+    for (int i = 0; i < m_job.WTCount(); ++i) {
+        if (m_progress) {
+            m_progress->ProcessMessages();
+            m_progress->SetPosition(i + 1);
+            if (m_progress->Stop()) {
+                report.Cancelled = true;
+                break;
+            }
+        }
+        TPhotoReport skipped;
+        const std::optional<QString> target = ResolveTarget(i, skipped);
+        report.Photos.push_back(target ? Process(i, *target) : skipped);
+    }
+    return report;
+}
+
+TBatchReport TBatchRun::RunOne(int position) {
+    m_writeTextFile = true;
+    TBatchReport report;
+    TPhotoReport skipped;
+    const std::optional<QString> target = ResolveTarget(position, skipped);
+    report.Photos.push_back(target ? Process(position, *target) : skipped);
+    return report;
+}
+
+TPhotoReport TBatchRun::Process(int position, const QString& target) {
+    TPhotoJob job;
+    job.Index = position;
+    job.ImagePath = m_job.WaterMarks[std::size_t(position)]->ImagePath;
+    job.TargetPath = target;
+    // Drawn here, in photo order, so a run's patterns follow from the shared generator's seed.
+    job.Seed = (std::uint64_t(SharedRandom().Next()) << 32) | SharedRandom().Next();
+    return ProcessPhoto(m_settings, Watermark(), job);
+}
+
+const TBitmap32& TBatchRun::Watermark() {
+    if (!m_watermark) m_watermark = m_job.LoadWatermarkSource(m_writeTextFile);
+    return *m_watermark;
+}
+
+std::optional<QString> TBatchRun::ResolveTarget(int position, TPhotoReport& skipped) {
+    skipped.Index = position;
+    skipped.ImagePath = m_job.WaterMarks[std::size_t(position)]->ImagePath;
+    QString name = m_job.GetSaveFileName(position, false);
+    skipped.TargetPath = name;
+    if (name.isEmpty()) {
+        skipped = Outcome(skipped, TPhotoOutcome::NotWritten, QStringLiteral("no target folder"));
+        return std::nullopt;
+    }
+    if (IsTaken(name)) {
+        switch (ConflictAnswer(name)) {
+            case 1:
+            case 2:
+                // A result of this run is never replaced, whatever the standing answer.
+                if (m_reserved.contains(PathKey(name)))
+                    name = FreeName(m_job.GetSaveFileName(position, true));
+                break;
+            case 3:
+            case 4:
+                name = FreeName(m_job.GetSaveFileName(position, true));
+                break;
+            default:
+                skipped = Outcome(skipped, TPhotoOutcome::Skipped,
+                                  QStringLiteral("the target file exists"));
+                return std::nullopt;
+        }
+    }
+    Reserve(name);
+    return name;
+}
+
+int TBatchRun::ConflictAnswer(const QString& existing) {
+    if (m_job.ReplaceFiles == -1) {
+        const TOverwriteAnswer answer =
+            m_question ? m_question->Ask(existing) : TOverwriteAnswer::Closed;
+        m_job.ReplaceFiles = ReplaceFilesCode(answer);
+    }
+    const int code = m_job.ReplaceFiles;
+    // An answer for this photo only is forgotten at once: the next conflict asks again.
+    if (code == 2 || code == 4 || code == 5 || code < 1 || code > 6) m_job.ReplaceFiles = -1;
+    return code;
+}
+
+QString TBatchRun::FreeName(const QString& wanted) const {
+    QString name = wanted;
+    for (int n = 2; IsTaken(name); ++n) name = Numbered(wanted, n);
+    return name;
+}
+
+bool TBatchRun::IsTaken(const QString& path) const {
+    return m_reserved.contains(PathKey(path)) || QFileInfo(path).exists() ||
+           QFileInfo(path).isSymLink();
+}
+
+void TBatchRun::Reserve(const QString& path) {
+    m_reserved.insert(PathKey(path));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "KelvoImageUtils.h"
+#include "TBatchReport.h"
+#include "TBitmap32.h"
+#include "TWaterMarkSettings.h"
+
+class TWaterMarkList;
+class IBatchProgress;
+class IOverwriteQuestion;
+
+// One photo's work as the batch hands it over.
+struct TPhotoJob {
+    int Index = -1;
+    QString ImagePath;
+    QString TargetPath;      // decided, conflicts answered
+    std::uint64_t Seed = 0;  // of the photo's own random generator
+};
+
+// Loads the photo, draws the watermark, writes the result (with the photo's metadata) and says
+// what happened. Reads nothing but its arguments and writes nothing but the target file, so
+// several photos may be processed at once. Memory: one photo, one canvas, one watermark.
+TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& watermark,
+                          const TPhotoJob& job);
+
+// Resizes on request (the picture is copied, never blended, so translucent pixels keep their
+// colour) and writes by the name's extension.
+TSaveResult SaveResult(const TWaterMarkSettings& settings, TBitmap32& picture,
+                       const QString& fileName);
+
+// A run over the job's photos. Target names and name conflicts are settled here, on the
+// caller's thread and in photo order; the work on each photo is ProcessPhoto.
+class TBatchRun {
+public:
+    // progress may be null (single photo, or nobody watching); question may be null (a
+    // conflict then skips the photo).
+    TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQuestion* question);
+
+    // Every photo in order, with the progress, the message pump and the stop flag.
+    TBatchReport RunAll();
+    // One photo; the text picture file is written as for a preview.
+    TBatchReport RunOne(int position);
+
+private:
+    // The photo's target path, or empty when it is skipped (the report entry is then filled).
+    std::optional<QString> ResolveTarget(int position, TPhotoReport& skipped);
+    int ConflictAnswer(const QString& existing);
+    QString FreeName(const QString& wanted) const;
+    bool IsTaken(const QString& path) const;
+    void Reserve(const QString& path);
+    TPhotoReport Process(int position, const QString& target);
+    const TBitmap32& Watermark();
+
+    TWaterMarkList& m_job;
+    IBatchProgress* m_progress;
+    IOverwriteQuestion* m_question;
+    TWaterMarkSettings m_settings;
+    bool m_writeTextFile = false;
+    // The watermark as loaded or rendered, once per run and only when a photo needs it.
+    std::optional<TBitmap32> m_watermark;
+    // Names given to photos of this run: never replaced within the run.
+    QSet<QString> m_reserved;
+};

@@ -1,0 +1,98 @@
+#include "TPhotoPool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace {
+
+constexpr auto kPumpInterval = std::chrono::milliseconds(50);
+
+}  // namespace
+
+TPhotoPool::TPhotoPool(int workers) : m_workers(std::max(1, workers)) {
+    if (m_workers == 1) return;
+    m_threads.reserve(std::size_t(m_workers));
+    for (int i = 0; i < m_workers; ++i)
+        m_threads.emplace_back([this](std::stop_token stop) { WorkerLoop(stop); });
+}
+
+TPhotoPool::~TPhotoPool() {
+    Finish();
+    for (std::jthread& thread : m_threads) thread.request_stop();
+    m_workAvailable.notify_all();
+}
+
+void TPhotoPool::Submit(const TPhotoReport& photo, TWork work,
+                        const std::function<void()>& whileWaiting) {
+    TItem item{photo, std::move(work)};
+    if (m_threads.empty()) {
+        TPhotoReport report = RunGuarded(item);
+        const std::lock_guard lock(m_mutex);
+        m_finished.push_back(std::move(report));
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    while (!m_slotFree.wait_for(lock, kPumpInterval, [this] { return m_inFlight < m_workers; })) {
+        if (!whileWaiting) continue;
+        lock.unlock();
+        whileWaiting();
+        lock.lock();
+    }
+    m_queue.push_back(std::move(item));
+    ++m_inFlight;
+    lock.unlock();
+    m_workAvailable.notify_one();
+}
+
+std::vector<TPhotoReport> TPhotoPool::TakeFinished() {
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_finished, {});
+}
+
+std::vector<TPhotoReport> TPhotoPool::Finish(const std::function<void()>& whileWaiting) {
+    std::unique_lock lock(m_mutex);
+    while (!m_slotFree.wait_for(lock, kPumpInterval, [this] { return m_inFlight == 0; })) {
+        if (!whileWaiting) continue;
+        lock.unlock();
+        whileWaiting();
+        lock.lock();
+    }
+    return std::exchange(m_finished, {});
+}
+
+void TPhotoPool::WorkerLoop(std::stop_token stop) {
+    std::unique_lock lock(m_mutex);
+    while (m_workAvailable.wait(lock, stop, [this] { return !m_queue.empty(); })) {
+        TItem item = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        TPhotoReport report = RunGuarded(item);
+        item = {};  // what the work held is released outside the lock
+        lock.lock();
+        m_finished.push_back(std::move(report));
+        --m_inFlight;
+        m_slotFree.notify_all();
+    }
+}
+
+TPhotoReport TPhotoPool::RunGuarded(const TItem& item) {
+    // An exception must not end the worker thread (and with it the program).
+    auto failed = [&item](QString reason) {
+        TPhotoReport report = item.Photo;
+        report.Outcome = TPhotoOutcome::NotWritten;
+        report.Reason = std::move(reason);
+        return report;
+    };
+    try {
+        return item.Work();
+    } catch (const std::bad_alloc&) {
+        return failed(QStringLiteral("not enough memory"));
+    } catch (const std::exception& e) {
+        return failed(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return failed(QStringLiteral("unexpected error"));
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "TBatchReport.h"
+
+// Worker threads for the heavy part of a batch (load, draw, encode, write). The caller submits
+// one photo's work at a time, in photo order, and never has more photos in flight than there
+// are workers, so memory stays at one photo per worker. With one worker the work runs on the
+// caller's thread and nothing is started.
+//
+// A submitted work item must touch no shared mutable state: it gets everything it needs by
+// value or as a const reference that outlives the pool's Finish.
+class TPhotoPool {
+public:
+    using TWork = std::function<TPhotoReport()>;
+
+    explicit TPhotoPool(int workers);
+    // Waits for the work in flight (its reports are dropped when Finish was not called).
+    ~TPhotoPool();
+    TPhotoPool(const TPhotoPool&) = delete;
+    TPhotoPool& operator=(const TPhotoPool&) = delete;
+
+    int Workers() const { return m_workers; }
+
+    // Waits until a worker is free, then hands the work over. `photo` names the photo (index,
+    // paths) for the report should the work throw. While waiting, whileWaiting (when given) is
+    // called about every 50 ms on the caller's thread: the window pumps its messages.
+    void Submit(const TPhotoReport& photo, TWork work,
+                const std::function<void()>& whileWaiting = {});
+
+    // Reports finished since the last call, in the order the work finished.
+    std::vector<TPhotoReport> TakeFinished();
+
+    // Waits for every submitted item and returns the reports not taken yet.
+    std::vector<TPhotoReport> Finish(const std::function<void()>& whileWaiting = {});
+
+private:
+    struct TItem {
+        TPhotoReport Photo;
+        TWork Work;
+    };
+
+    void WorkerLoop(std::stop_token stop);
+    static TPhotoReport RunGuarded(const TItem& item);
+
+    const int m_workers;
+    std::mutex m_mutex;
+    std::condition_variable_any m_workAvailable;
+    std::condition_variable m_slotFree;
+    std::deque<TItem> m_queue;
+    int m_inFlight = 0;  // queued or running
+    std::vector<TPhotoReport> m_finished;
+    std::vector<std::jthread> m_threads;  // last: stopped and joined first
+};

@@ -1,0 +1,216 @@
+#include "TWaterMarkList.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "KelvoImageUtils.h"
+#include "TBatchRun.h"
+#include "TRandom.h"
+#include "TextWatermark.h"
+#include "WaterMarkPlacements.h"
+
+namespace {
+
+constexpr int kThumbnailWidth = 100;
+constexpr int kThumbnailHeight = 80;
+
+const QString& TextPictureName() {
+    static const QString name = QStringLiteral("UserWTText.png");
+    return name;
+}
+
+// The last component of a path, whichever separator it uses.
+QString FileNameOf(const QString& path) {
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+// The extension with its dot, empty when the name has none.
+QString ExtensionOf(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : fileName.mid(dot);
+}
+
+QString WithExtension(const QString& fileName, const QString& extension) {
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? fileName : fileName.left(dot)) + extension;
+}
+
+// The size of a readable picture: from its header, or from a full decode when the header
+// cannot tell.
+QSize UprightSize(const QString& path) {
+    QSize size;
+    QString error;
+    if (ReadPictureSize(path, size, error) && !size.isEmpty()) return size;
+    TBitmap32 full;
+    LoadPictureToBitmap32(&full, path, -1, -1, error);
+    return {full.Width(), full.Height()};
+}
+
+QString TimeStamp(const QTime& time) {
+    return QStringLiteral("%1_%2_%3").arg(time.hour()).arg(time.minute()).arg(time.second());
+}
+
+}  // namespace
+
+TWaterMarkList::TWaterMarkList(QString dataFolder)
+    : DataFolder(std::move(dataFolder)), m_clock([] { return QTime::currentTime(); }) {}
+
+TWaterMarkList::~TWaterMarkList() = default;
+
+void TWaterMarkList::AddWaterMark(const QString& path) {
+    auto entry = std::make_unique<TWaterMark>();
+    entry->ImagePath = path;
+    // A reduced-scale decode (where the format has one) is enough for the thumbnail; the full
+    // upright size comes from the file's header.
+    TBitmap32 reduced;
+    QString error;
+    LoadPictureToBitmap32(&reduced, path, kThumbnailWidth, kThumbnailHeight, error);
+    if (reduced.Empty()) {
+        entry->SmallPreview.SetSize(kThumbnailWidth, kThumbnailHeight);
+    } else {
+        const QSize size = UprightSize(path);
+        entry->Width = size.width();
+        entry->Height = size.height();
+        MakeThumbnail32(&reduced, &entry->SmallPreview, kThumbnailWidth, kThumbnailHeight, true);
+        entry->SmallPreview.Metadata.reset();
+    }
+    entry->IDx = WTCount();
+    WaterMarks.push_back(std::move(entry));
+}
+
+void TWaterMarkList::ClearAllWT() {
+    WaterMarks.clear();
+}
+
+void TWaterMarkList::DeleteArrElbyIdx(int Id) {
+    if (Id < 0 || Id >= WTCount()) return;
+    WaterMarks.erase(WaterMarks.begin() + Id);
+    RenumberFrom(Id);
+}
+
+void TWaterMarkList::RenumberFrom(int position) {
+    for (int k = position; k < WTCount(); ++k) WaterMarks[std::size_t(k)]->IDx = k;
+}
+
+QString TWaterMarkList::GetSaveFileName(int IMGNum, bool NeedNEW) const {
+    if (SavePath.isEmpty() || IMGNum < 0 || IMGNum >= WTCount()) return {};
+    const QString photoName = FileNameOf(WaterMarks[std::size_t(IMGNum)]->ImagePath);
+    const bool convert = SaveNewFormat && !SaveToFormat.isEmpty();
+
+    QString base;
+    if (OriginalFileName)
+        base = convert ? WithExtension(photoName, SaveToFormat) : photoName;
+    else
+        base = QString::number(IMGNum) + (convert ? SaveToFormat : ExtensionOf(photoName));
+
+    QString prefix;
+    if (NeedNEW)
+        prefix =
+            QStringLiteral("copy_width_watermark_(") + TimeStamp(m_clock()) + QStringLiteral(")_");
+
+    const QChar separator = QDir::separator();
+    const bool hasSeparator = SavePath.endsWith(separator) || SavePath.endsWith(QLatin1Char('/'));
+    return SavePath + (hasSeparator ? QString() : QString(separator)) + prefix + base;
+}
+
+TSaveResult TWaterMarkList::SaveWidthParams(TBitmap32& IMGSave, const QString& NewName) const {
+    return SaveResult(Settings(), IMGSave, NewName);
+}
+
+TBatchReport TWaterMarkList::Start(int IDx) {
+    if (IDx == -1) return TBatchRun(*this, m_progress, m_question).RunAll();
+    if (IDx < 0 || IDx >= WTCount()) return {};
+    return TBatchRun(*this, nullptr, m_question).RunOne(IDx);
+}
+
+bool TWaterMarkList::GenPreview(int IDx) {
+    if (IDx < 0 || IDx >= WTCount() || DataFolder.isEmpty()) return false;
+    TBitmap32 photo;
+    QString error;
+    LoadPictureToBitmap32(&photo, WaterMarks[std::size_t(IDx)]->ImagePath, -1, -1, error);
+    if (photo.Empty()) return false;
+    TBitmap32 canvas(photo.Width(), photo.Height());
+    DrawWith(DrawPlacement, photo, canvas);
+    return SaveBitmap32ToFile(&canvas, DataFolder + QStringLiteral("Preview.jpg"), -1);
+}
+
+bool TWaterMarkList::PaintWTTexit(const QString& Text) const {
+    TTextWatermarkStyle style{WTText_Font.Name, WTText_Size, WTText_Color, WTText_RenderQuality};
+    return WriteTextPicture(RenderTextWatermark(Text, style));
+}
+
+bool TWaterMarkList::WriteTextPicture(const TBitmap32& picture) const {
+    // Without a data folder the file would land in whatever the current folder is.
+    if (DataFolder.isEmpty()) return false;
+    return SaveBitmap32ToFile(&picture, DataFolder + TextPictureName(), -1);
+}
+
+TWaterMarkSettings TWaterMarkList::Settings() const {
+    TWaterMarkSettings s;
+    s.WTType = WTType;
+    s.WTAngleType = WTAngleType;
+    s.WTPaintType = WTPaintType;
+    s.DrawImgPath = DrawImgPath;
+    s.DrawText = DrawText;
+    s.FontName = WTText_Font.Name;
+    s.WTText_Size = WTText_Size;
+    s.WTText_Color = WTText_Color;
+    s.WTText_RenderQuality = WTText_RenderQuality;
+    s.WTTextSized = WTTextSized;
+    s.WTSize = WTSize;
+    s.WTBlend = WTBlend;
+    s.WTRotate = WTRotate;
+    s.WT_Type_Linear = WT_Type_Linear;
+    s.NeedResize = NeedResize;
+    s.ResizeW = ResizeW;
+    s.ResizeH = ResizeH;
+    s.Proportional = Proportional;
+    return s;
+}
+
+TBitmap32 TWaterMarkList::LoadWatermarkSource(bool writeTextFile) const {
+    TBitmap32 source;
+    if (WTPaintType) {
+        QString error;
+        LoadPictureToBitmap32(&source, DrawImgPath, -1, -1, error);
+        return source;
+    }
+    // The rendered picture is used as it is: the file is only a copy for whoever wants it, so a
+    // file that cannot be written never brings back an older text.
+    TTextWatermarkStyle style{WTText_Font.Name, WTText_Size, WTText_Color, WTText_RenderQuality};
+    source = RenderTextWatermark(DrawText, style);
+    if (writeTextFile) WriteTextPicture(source);
+    return source;
+}
+
+void TWaterMarkList::DrawWith(TPlacementRoutine placement, const TBitmap32& src, TBitmap32& dst) {
+    const TWaterMarkSettings settings = Settings();
+    const TBitmap32 watermark = LoadWatermarkSource(true);
+    placement(TPlacementInput{settings, watermark, SharedRandom()}, src, dst);
+}
+
+void TWaterMarkList::DrawWTUgol(const TBitmap32& SrcIMG, TBitmap32& DstIMG) {
+    DrawWith(DrawCornerPlacement, SrcIMG, DstIMG);
+}
+
+void TWaterMarkList::DrawWTFill(const TBitmap32& SrcIMG, TBitmap32& DstIMG) {
+    DrawWith(DrawFillPlacement, SrcIMG, DstIMG);
+}
+
+void TWaterMarkList::DrawWTCenter(const TBitmap32& SrcIMG, TBitmap32& DstIMG) {
+    DrawWith(DrawCentrePlacement, SrcIMG, DstIMG);
+}
+
+void TWaterMarkList::DrawWTRandomFill(const TBitmap32& SrcIMG, TBitmap32& DstIMG) {
+    DrawWith(DrawRandomFillPlacement, SrcIMG, DstIMG);
+}
+
+void TWaterMarkList::DrawWTLinear(const TBitmap32& SrcIMG, TBitmap32& DstIMG) {
+    DrawWith(DrawLinearPlacement, SrcIMG, DstIMG);
+}
+
+void TWaterMarkList::DrawWTUser(const TBitmap32& SrcIMG, TBitmap32& DstIMG) {
+    DrawWith(DrawCentrePlacement, SrcIMG, DstIMG);
+}

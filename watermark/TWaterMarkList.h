@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "IBatchProgress.h"
+#include "IOverwriteQuestion.h"
+#include "KelvoImageUtils.h"
+#include "TBatchReport.h"
+#include "TBitmap32.h"
+#include "TWaterMark.h"
+#include "TWaterMarkSettings.h"
+
+struct TPlacementInput;
+class TRandom;
+
+// The font of a text watermark; only the face name is used (empty: "Arial").
+struct TFont {
+    QString Name;
+};
+
+enum TWT_Type_Linear_Fill { wt_lfCenter, wt_lf_Fill };
+enum TWT_Type_Linear_Color { wt_lc_Transparent, wt_lc_Black, wt_lc_White };
+
+// The watermark job: the photos, the watermark, how it is laid on each photo and how each
+// result is written. Its fields are set by the owner before a preview or a batch.
+class TWaterMarkList {
+public:
+    // dataFolder: the per-user folder for the working files "UserWTText.png" and "Preview.jpg",
+    // ending with the path separator.
+    explicit TWaterMarkList(QString dataFolder = {});
+    virtual ~TWaterMarkList();
+    TWaterMarkList(const TWaterMarkList&) = delete;
+    TWaterMarkList& operator=(const TWaterMarkList&) = delete;
+
+    // Photos in list order; entry k has IDx k after every operation.
+    std::vector<std::unique_ptr<TWaterMark>> WaterMarks;
+    bool CheckDublicate = false;
+    QString SavePath;
+    bool OriginalFileName = false;
+    int WTType = 0;
+    int WTAngleType = 1;
+    bool WTPaintType = false;
+    QString DrawImgPath;
+    QString DrawText;
+    TFont WTText_Font;
+    int WTText_Size = 0;
+    TColor32 WTText_Color = 0;
+    int WTText_RenderQuality = 0;
+    bool WTTextSized = false;
+    int WTSize = 0;
+    int WTBlend = 0;
+    int WTRotate = 0;
+    bool NeedResize = false;
+    int ResizeW = 0;
+    int ResizeH = 0;
+    bool Proportional = true;
+    bool SaveNewFormat = false;
+    QString SaveToFormat;
+    // Standing answer to a name conflict: -1 ask; 1 replace all; 2 replace this photo; 3 new name
+    // for all; 4 new name for this photo; 5 skip this photo; 6 skip all.
+    int ReplaceFiles = -1;
+    int WT_Type_USER = 0;
+    int WT_Type_Random_Fill = 0;
+    std::array<std::uint8_t, 4> WT_Type_Linear{};
+    TWT_Type_Linear_Fill WT_Type_LinearFill = wt_lfCenter;
+    TWT_Type_Linear_Color WT_Type_LinearColor = wt_lc_Transparent;
+    // Folder of the working files, ending with the path separator.
+    QString DataFolder;
+
+    // Appends a photo: learns its upright size and makes its thumbnail. An unreadable photo is
+    // still added, with size 0 x 0 and a transparent thumbnail.
+    void AddWaterMark(const QString& path);
+    void ClearAllWT();
+    int WTCount() const { return int(WaterMarks.size()); }
+    // Writes the results: all photos for -1, otherwise the photo at that position. Reports what
+    // happened to every photo reached.
+    TBatchReport Start(int IDx);
+    // Renders the photo at IDx with the current settings into DataFolder + "Preview.jpg".
+    bool GenPreview(int IDx);
+    // Renders the text watermark into DataFolder + "UserWTText.png"; true when written.
+    bool PaintWTTexit(const QString& Text) const;
+    void DrawWTUgol(const TBitmap32& SrcIMG, TBitmap32& DstIMG);
+    void DrawWTFill(const TBitmap32& SrcIMG, TBitmap32& DstIMG);
+    void DrawWTCenter(const TBitmap32& SrcIMG, TBitmap32& DstIMG);
+    void DrawWTRandomFill(const TBitmap32& SrcIMG, TBitmap32& DstIMG);
+    void DrawWTLinear(const TBitmap32& SrcIMG, TBitmap32& DstIMG);
+    void DrawWTUser(const TBitmap32& SrcIMG, TBitmap32& DstIMG);
+    // Removes the photo at position Id (0 to WTCount() - 1; other values are ignored).
+    void DeleteArrElbyIdx(int Id);
+    // Resizes IMGSave on request and writes it under NewName; nothing happens for an empty name.
+    TSaveResult SaveWidthParams(TBitmap32& IMGSave, const QString& NewName) const;
+    // Target path of the photo at IMGNum; with NeedNEW a time-stamped copy name. Empty when
+    // SavePath is empty.
+    QString GetSaveFileName(int IMGNum, bool NeedNEW) const;
+
+    // Where the batch reports progress and asks about name conflicts; either may be null (no
+    // progress; without a question a conflict skips the photo). Not owned.
+    void SetBatchProgress(IBatchProgress* progress) { m_progress = progress; }
+    void SetOverwriteQuestion(IOverwriteQuestion* question) { m_question = question; }
+    IBatchProgress* BatchProgress() const { return m_progress; }
+    IOverwriteQuestion* OverwriteQuestion() const { return m_question; }
+    // The clock of the copy names' time stamps; local time unless a test sets another.
+    void SetClock(std::function<QTime()> clock) { m_clock = std::move(clock); }
+
+    // The values drawing and writing a photo read, as a copy.
+    TWaterMarkSettings Settings() const;
+    // The watermark as the placements start from it: the loaded picture, or the rendered text
+    // (also written to "UserWTText.png" when writeTextFile is set).
+    TBitmap32 LoadWatermarkSource(bool writeTextFile) const;
+
+private:
+    void RenumberFrom(int position);
+    bool WriteTextPicture(const TBitmap32& picture) const;
+    using TPlacementRoutine = void (*)(const TPlacementInput&, const TBitmap32&, TBitmap32&);
+    // Prepares the watermark (writing the text picture file in text mode) and draws with the
+    // shared random generator.
+    void DrawWith(TPlacementRoutine placement, const TBitmap32& src, TBitmap32& dst);
+
+    IBatchProgress* m_progress = nullptr;
+    IOverwriteQuestion* m_question = nullptr;
+    std::function<QTime()> m_clock;
+};
