@@ -1,0 +1,156 @@
+#include "TMetadataIO.h"
+
+#include <QRegularExpression>
+#include <exception>
+
+// The metadata library's headers still use std::auto_ptr.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+#pragma GCC diagnostic pop
+
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace {
+
+using TImagePtr = Exiv2::Image::AutoPtr;
+
+// The library prints its warnings about odd files to stderr; the loader has its own reporting.
+void MuteLibraryLog() {
+    static const bool muted = [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        return true;
+    }();
+    (void)muted;
+}
+
+TImagePtr OpenInMemory(const std::uint8_t* data, std::size_t size) {
+    MuteLibraryLog();
+    return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(data), long(size));
+}
+
+QByteArray FromBlob(const Exiv2::Blob& blob) {
+    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+}
+
+QByteArray FromDataBuf(const Exiv2::DataBuf& buf) {
+    return QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
+}
+
+QByteArray ExifBlock(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
+    if (exif.empty()) return {};
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, order, exif);
+    return FromBlob(blob);
+}
+
+void SetIfPresent(Exiv2::ExifData& exif, const char* key, std::uint32_t value) {
+    auto it = exif.findKey(Exiv2::ExifKey(key));
+    if (it == exif.end()) return;
+    if (it->typeId() == Exiv2::unsignedShort)
+        *it = std::uint16_t(value);
+    else
+        *it = value;
+}
+
+QByteArray UprightExif(const QByteArray& block, QSize size) {
+    Exiv2::ExifData exif;
+    const auto order = Exiv2::ExifParser::decode(
+        exif, reinterpret_cast<const Exiv2::byte*>(block.constData()), std::uint32_t(block.size()));
+    if (exif.empty()) return {};
+    Exiv2::ExifThumb(exif).erase();
+    SetIfPresent(exif, "Exif.Image.Orientation", 1);
+    SetIfPresent(exif, "Exif.Photo.PixelXDimension", std::uint32_t(size.width()));
+    SetIfPresent(exif, "Exif.Photo.PixelYDimension", std::uint32_t(size.height()));
+    return ExifBlock(exif, order == Exiv2::invalidByteOrder ? Exiv2::littleEndian : order);
+}
+
+QByteArray UprightXmp(const QByteArray& xmp) {
+    if (!xmp.contains("Orientation")) return xmp;
+    static const QRegularExpression orientation(
+        QStringLiteral(R"((?:tiff:Orientation\s*=\s*["']|<tiff:Orientation>\s*)(\d+))"));
+    QString text = QString::fromUtf8(xmp);
+    QList<QRegularExpressionMatch> matches;
+    for (auto it = orientation.globalMatch(text); it.hasNext();) matches.append(it.next());
+    // Back to front, so that earlier positions stay valid.
+    for (auto m = matches.crbegin(); m != matches.crend(); ++m)
+        text.replace(m->capturedStart(1), m->capturedLength(1), QStringLiteral("1"));
+    return text.toUtf8();
+}
+
+}  // namespace
+
+bool ReadMetadataWithLibrary(TByteView file, TPictureMetadata& meta) {
+    try {
+        TImagePtr image = OpenInMemory(file.Data, file.Size);
+        if (!image.get()) return false;
+        image->readMetadata();
+        TPictureMetadata found;
+        found.Exif = ExifBlock(image->exifData(), image->byteOrder() == Exiv2::bigEndian
+                                                      ? Exiv2::bigEndian
+                                                      : Exiv2::littleEndian);
+        if (!image->iptcData().empty())
+            found.Iptc = FromDataBuf(Exiv2::IptcParser::encode(image->iptcData()));
+        found.Xmp = QByteArray::fromStdString(image->xmpPacket());
+        if (image->iccProfileDefined()) found.Icc = FromDataBuf(*image->iccProfile());
+        meta = found;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+TPictureMetadata MetadataForWriting(const TPictureMetadata& meta, QSize size) {
+    TPictureMetadata out = meta;
+    out.Xmp = UprightXmp(meta.Xmp);
+    if (meta.Exif.isEmpty()) return out;
+    try {
+        out.Exif = UprightExif(meta.Exif, size);
+    } catch (const std::exception&) {
+        out.Exif.clear();  // a block we cannot parse would carry a wrong orientation
+    }
+    return out;
+}
+
+bool EmbedMetadataWithLibrary(QByteArray& encoded, const TPictureMetadata& meta, QString& error) {
+    try {
+        TImagePtr image = OpenInMemory(reinterpret_cast<const std::uint8_t*>(encoded.constData()),
+                                       encoded.size());
+        if (!image.get()) return false;
+        image->readMetadata();
+        if (!meta.Exif.isEmpty()) {
+            Exiv2::ExifData exif;
+            Exiv2::ExifParser::decode(exif,
+                                      reinterpret_cast<const Exiv2::byte*>(meta.Exif.constData()),
+                                      std::uint32_t(meta.Exif.size()));
+            image->setExifData(exif);
+        }
+        if (!meta.Iptc.isEmpty()) {
+            Exiv2::IptcData iptc;
+            Exiv2::IptcParser::decode(iptc,
+                                      reinterpret_cast<const Exiv2::byte*>(meta.Iptc.constData()),
+                                      std::uint32_t(meta.Iptc.size()));
+            image->setIptcData(iptc);
+        }
+        if (!meta.Xmp.isEmpty()) {
+            image->writeXmpFromPacket(true);
+            image->setXmpPacket(meta.Xmp.toStdString());
+        }
+        if (!meta.Icc.isEmpty()) {
+            Exiv2::DataBuf icc(reinterpret_cast<const Exiv2::byte*>(meta.Icc.constData()),
+                               long(meta.Icc.size()));
+            image->setIccProfile(icc, false);
+        }
+        image->writeMetadata();
+
+        Exiv2::BasicIo& io = image->io();
+        if (io.open() != 0) return false;
+        const Exiv2::DataBuf data = io.read(long(io.size()));
+        io.close();
+        encoded = FromDataBuf(data);
+        return true;
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+}

@@ -1,0 +1,159 @@
+#include "TQtImageCodec.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <cmath>
+#include <cstring>
+
+#include "TMetadataIO.h"
+
+namespace {
+
+// A read-only device over the file's bytes, without copying them.
+class TByteViewDevice {
+public:
+    explicit TByteViewDevice(TByteView view)
+        : m_bytes(QByteArray::fromRawData(reinterpret_cast<const char*>(view.Data),
+                                          qsizetype(view.Size))),
+          m_buffer(&m_bytes) {
+        m_buffer.open(QIODevice::ReadOnly);
+    }
+    QBuffer* Device() { return &m_buffer; }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+};
+
+QByteArray FormatForExtension(const QString& lowerExt) {
+    const QByteArray suffix = lowerExt.mid(1).toLatin1();
+    return QImageReader::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
+}
+
+QByteArray FormatForPath(const QString& path) {
+    return FormatForExtension(QLatin1Char('.') + QFileInfo(path).suffix().toLower());
+}
+
+// Stored size turned as the file's orientation turns it.
+QSize UprightSize(const QImageReader& reader) {
+    const QSize stored = reader.size();
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
+               ? stored.transposed()
+               : stored;
+}
+
+void CopyPixels(const QImage& argb, TBitmap32& out) {
+    out.SetSize(argb.width(), argb.height());
+    const std::size_t rowBytes = std::size_t(argb.width()) * sizeof(TColor32);
+    for (int y = 0; y < argb.height(); ++y)
+        std::memcpy(out.ScanLine(y), argb.constScanLine(y), rowBytes);
+}
+
+// The bitmap's pixels as a QImage that shares them (no copy).
+QImage View(const TBitmap32& bitmap) {
+    return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
+                  qsizetype(bitmap.Width()) * 4, QImage::Format_ARGB32);
+}
+
+bool IsPng(const QString& ext) {
+    return ext == QLatin1String(".png");
+}
+bool IsBmp(const QString& ext) {
+    return ext == QLatin1String(".bmp");
+}
+bool IsTiff(const QString& ext) {
+    return ext == QLatin1String(".tif") || ext == QLatin1String(".tiff");
+}
+
+}  // namespace
+
+TQtImageReader::TQtImageReader() {
+    // Qt refuses pictures above 256 MB of pixels by default; our own limit is MaxPixels,
+    // checked before every decode, at up to 8 bytes a pixel for 16-bit formats.
+    QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)));
+}
+
+bool TQtImageReader::Accepts(const QString&, TByteView head) const {
+    TByteViewDevice device(head);
+    return !QImageReader::imageFormat(device.Device()).isEmpty();
+}
+
+bool TQtImageReader::ReadSize(TByteView file, const QString& path, QSize& size, QString& error) {
+    TByteViewDevice device(file);
+    QImageReader reader(device.Device(), FormatForPath(path));
+    reader.setDecideFormatFromContent(true);
+    const QSize found = UprightSize(reader);
+    if (!found.isValid()) {
+        error = reader.errorString();
+        return false;
+    }
+    size = found;
+    return true;
+}
+
+bool TQtImageReader::Read(TByteView file, const QString& path, const TDecodeOptions& options,
+                          TBitmap32& out, TPictureMetadata& meta, QString& error) {
+    TByteViewDevice device(file);
+    QImageReader reader(device.Device(), FormatForPath(path));
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::int64_t(size.width()) * size.height() > options.MaxPixels) {
+        error = QStringLiteral("picture too large (%1 x %2)").arg(size.width()).arg(size.height());
+        return false;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        error = reader.errorString();
+        return false;
+    }
+    image.convertTo(QImage::Format_ARGB32);
+    CopyPixels(image, out);
+    ReadMetadataWithLibrary(file, meta);
+    return true;
+}
+
+bool TQtImageWriter::Accepts(const QString& lowerExt) const {
+    return IsPng(lowerExt) || IsBmp(lowerExt) || IsTiff(lowerExt);
+}
+
+bool TQtImageWriter::Encode(const TBitmap32& bitmap, const QString& lowerExt, int dpi,
+                            const TPictureMetadata* meta, QByteArray& out, QString& error) {
+    if (bitmap.Empty()) {
+        error = QStringLiteral("the picture is empty");
+        return false;
+    }
+    // BMP carries no alpha: 24-bit colour, like the rest of our BMP results.
+    QImage image =
+        IsBmp(lowerExt) ? View(bitmap).convertToFormat(QImage::Format_RGB888) : View(bitmap);
+    if (dpi > 0) {
+        const int dpm = int(std::lround(dpi / 0.0254));
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+    }
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, IsPng(lowerExt) ? "png" : IsBmp(lowerExt) ? "bmp" : "tiff");
+    if (IsPng(lowerExt)) writer.setCompression(kPngCompression);
+    if (IsTiff(lowerExt)) writer.setCompression(0);  // uncompressed
+    if (!writer.write(image)) {
+        error = writer.errorString();
+        return false;
+    }
+    buffer.close();
+    if (meta && !meta->IsEmpty() && !IsBmp(lowerExt)) {
+        // The picture matters more than its metadata: on failure it is written without.
+        QByteArray withMeta = encoded;
+        QString metaError;
+        if (EmbedMetadataWithLibrary(
+                withMeta, MetadataForWriting(*meta, QSize(bitmap.Width(), bitmap.Height())),
+                metaError))
+            encoded = std::move(withMeta);
+    }
+    out = std::move(encoded);
+    return true;
+}
