@@ -5,8 +5,7 @@
 
 #include "TCopyData.h"
 
-bool SendToRunningInstance(std::u16string_view text, const wchar_t* className)
-{
+bool SendToRunningInstance(std::u16string_view text, const wchar_t* className) {
     const HWND target = FindWindowW(className, nullptr);
     if (!target) return false;
     const std::u16string terminated(text);  // c_str() supplies the null character
@@ -18,8 +17,7 @@ bool SendToRunningInstance(std::u16string_view text, const wchar_t* className)
     return true;
 }
 
-std::optional<std::u16string> TextOfCopyData(const COPYDATASTRUCT* data)
-{
+std::optional<std::u16string> TextOfCopyData(const COPYDATASTRUCT* data) {
     if (!data || data->cbData > tplatform::kCopyDataMaxText) return std::nullopt;
     if (!data->lpData) return std::u16string();
     const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(data->lpData),

@@ -4,8 +4,7 @@
 
 namespace {
 
-bool RegisterWindowClass(const wchar_t* className, WNDPROC windowProc)
-{
+bool RegisterWindowClass(const wchar_t* className, WNDPROC windowProc) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProc;
@@ -18,22 +17,19 @@ bool RegisterWindowClass(const wchar_t* className, WNDPROC windowProc)
 }  // namespace
 
 TInstanceWindow::TInstanceWindow(THandler handler, const wchar_t* className)
-    : m_handler(std::move(handler))
-{
+    : m_handler(std::move(handler)) {
     if (!RegisterWindowClass(className, WindowProc)) return;
     // Top level and never shown: FindWindow does not see message-only windows.
     m_window = CreateWindowExW(0, className, L"Tessary", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
                                nullptr, GetModuleHandleW(nullptr), this);
 }
 
-TInstanceWindow::~TInstanceWindow()
-{
+TInstanceWindow::~TInstanceWindow() {
     if (m_window) DestroyWindow(m_window);
 }
 
 LRESULT CALLBACK TInstanceWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam)
-{
+                                             LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA,

@@ -11,22 +11,19 @@
 
 namespace {
 
-bool WriteDefaultValue(const std::wstring& subKey, const std::wstring& text)
-{
+bool WriteDefaultValue(const std::wstring& subKey, const std::wstring& text) {
     return TRegKey::Create(HKEY_CURRENT_USER, subKey).WriteString(std::wstring(), text);
 }
 
 }  // namespace
 
-std::wstring ProjectOpenCommand(const std::filesystem::path& executable)
-{
+std::wstring ProjectOpenCommand(const std::filesystem::path& executable) {
     return L"\"" + executable.wstring() + L"\" \"%1\"";
 }
 
 namespace tplatform {
 
-bool RegisterProjectFileType(const TFileTypeInfo& info)
-{
+bool RegisterProjectFileType(const TFileTypeInfo& info) {
     const std::wstring extensionKey = L"SOFTWARE\\CLASSES\\." + ToWide(info.extension);
     // In this order, each key closed after its write; a failure does not skip the others.
     bool written = WriteDefaultValue(extensionKey, ToWide(info.description));

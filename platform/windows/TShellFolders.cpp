@@ -1,37 +1,36 @@
 // Special folders through the shell, the per-user data folder and the executable's path.
 
+#include "TShellFolders.h"
+
+// windows.h comes first: the shell headers build on it.
+// clang-format off
 #include <windows.h>
 #include <shlobj.h>
-
-#include "TShellFolders.h"
+// clang-format on
 
 #include "TPlatform.h"
 #include "TWinText.h"
 
-std::filesystem::path UserDataFolderIn(const std::filesystem::path& base,
-                                       std::u16string_view maker, std::u16string_view product)
-{
+std::filesystem::path UserDataFolderIn(const std::filesystem::path& base, std::u16string_view maker,
+                                       std::u16string_view product) {
     // Built as text so that the trailing backslash stays.
-    return std::filesystem::path(base.wstring() + L"\\" + ToWide(maker) + L"\\" +
-                                 ToWide(product) + L"\\");
+    return std::filesystem::path(base.wstring() + L"\\" + ToWide(maker) + L"\\" + ToWide(product) +
+                                 L"\\");
 }
 
 namespace tplatform {
 
-std::filesystem::path ShellFolder(int csidl)
-{
+std::filesystem::path ShellFolder(int csidl) {
     wchar_t buffer[MAX_PATH + 1] = {};
     if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return {};
     return std::filesystem::path(buffer);
 }
 
-std::filesystem::path UserDataFolder(std::u16string_view maker, std::u16string_view product)
-{
+std::filesystem::path UserDataFolder(std::u16string_view maker, std::u16string_view product) {
     return UserDataFolderIn(ShellFolder(kCsidlAppData), maker, product);
 }
 
-std::filesystem::path ExecutablePath()
-{
+std::filesystem::path ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =

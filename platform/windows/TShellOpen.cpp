@@ -2,8 +2,11 @@
 
 #include "TShellOpen.h"
 
+// windows.h comes first: the shell headers build on it.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include "TPlatform.h"
 #include "TWinText.h"
@@ -13,8 +16,7 @@ namespace {
 constexpr wchar_t kFallbackBrowser[] = L"iexplore";
 constexpr int kLastShellError = 32;
 
-int ShellOpen(const std::wstring& file, const std::wstring& parameters)
-{
+int ShellOpen(const std::wstring& file, const std::wstring& parameters) {
     const HINSTANCE result =
         ShellExecuteW(nullptr, L"open", file.c_str(),
                       parameters.empty() ? nullptr : parameters.c_str(), nullptr, SW_SHOWNORMAL);
@@ -23,17 +25,15 @@ int ShellOpen(const std::wstring& file, const std::wstring& parameters)
 }
 
 // A document path with spaces must reach the browser as one argument.
-std::wstring AsOneArgument(const std::wstring& text)
-{
-    const bool needsQuotes = text.find_first_of(L" \t") != std::wstring::npos &&
-                             text.find(L'"') == std::wstring::npos;
+std::wstring AsOneArgument(const std::wstring& text) {
+    const bool needsQuotes =
+        text.find_first_of(L" \t") != std::wstring::npos && text.find(L'"') == std::wstring::npos;
     return needsQuotes ? L"\"" + text + L"\"" : text;
 }
 
 }  // namespace
 
-int OpenURLWith(const std::wstring& target, TShellOpenCall open)
-{
+int OpenURLWith(const std::wstring& target, TShellOpenCall open) {
     const int result = open(target, std::wstring());
     if (result > kLastShellError) return result;
     return open(kFallbackBrowser, AsOneArgument(target));
@@ -41,6 +41,8 @@ int OpenURLWith(const std::wstring& target, TShellOpenCall open)
 
 namespace tplatform {
 
-int OpenURL(std::u16string_view target) { return OpenURLWith(ToWide(target), ShellOpen); }
+int OpenURL(std::u16string_view target) {
+    return OpenURLWith(ToWide(target), ShellOpen);
+}
 
 }  // namespace tplatform

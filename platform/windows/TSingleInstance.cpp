@@ -16,14 +16,11 @@ struct TSingleInstance::TImpl {
 };
 
 TSingleInstance::TSingleInstance(std::u16string name)
-    : m_name(std::move(name)), m_impl(std::make_unique<TImpl>())
-{
-}
+    : m_name(std::move(name)), m_impl(std::make_unique<TImpl>()) {}
 
 TSingleInstance::~TSingleInstance() = default;
 
-bool TSingleInstance::TryBecomePrimary()
-{
+bool TSingleInstance::TryBecomePrimary() {
     if (m_impl->Mutex.IsValid()) return true;
     TWinHandle mutex(CreateMutexW(nullptr, TRUE, ToWide(m_name).c_str()));
     // Read at once, before any other call can change the thread's last error.
@@ -35,8 +32,7 @@ bool TSingleInstance::TryBecomePrimary()
     return true;
 }
 
-bool TSingleInstance::Listen(TReceiver receiver)
-{
+bool TSingleInstance::Listen(TReceiver receiver) {
     m_impl->Window.reset();
     auto window = std::make_unique<TInstanceWindow>(std::move(receiver));
     if (!window->IsValid()) return false;
@@ -44,8 +40,7 @@ bool TSingleInstance::Listen(TReceiver receiver)
     return true;
 }
 
-bool TSingleInstance::SendToPrimary(std::u16string_view argument)
-{
+bool TSingleInstance::SendToPrimary(std::u16string_view argument) {
     return SendToRunningInstance(argument);
 }
 

@@ -12,8 +12,7 @@ public:
     ~TWinHandle() { Reset(); }
 
     TWinHandle(TWinHandle&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
-    TWinHandle& operator=(TWinHandle&& other) noexcept
-    {
+    TWinHandle& operator=(TWinHandle&& other) noexcept {
         if (this != &other) {
             Reset();
             m_handle = std::exchange(other.m_handle, nullptr);
@@ -27,8 +26,7 @@ public:
     // CreateFile reports failure as INVALID_HANDLE_VALUE, everything else as null.
     bool IsValid() const { return m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE; }
 
-    void Reset()
-    {
+    void Reset() {
         if (IsValid()) CloseHandle(m_handle);
         m_handle = nullptr;
     }

@@ -1,11 +1,11 @@
 #include "TChildProcess.h"
 
+// After windows.h, which TChildProcess.h brings in.
 #include <shellapi.h>
 
 namespace {
 
-std::wstring OwnPath()
-{
+std::wstring OwnPath() {
     std::wstring path(MAX_PATH, L'\0');
     DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     while (length == path.size()) {
@@ -18,8 +18,7 @@ std::wstring OwnPath()
 
 }  // namespace
 
-std::wstring QuoteArgument(const std::wstring& argument)
-{
+std::wstring QuoteArgument(const std::wstring& argument) {
     std::wstring quoted = L"\"";
     std::size_t backslashes = 0;
     for (const wchar_t c : argument) {
@@ -38,8 +37,7 @@ std::wstring QuoteArgument(const std::wstring& argument)
     return quoted;
 }
 
-std::vector<std::wstring> CommandLineArguments()
-{
+std::vector<std::wstring> CommandLineArguments() {
     int count = 0;
     LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::wstring> arguments;
@@ -49,8 +47,7 @@ std::vector<std::wstring> CommandLineArguments()
     return arguments;
 }
 
-TChildProcess::TChildProcess(const std::vector<std::wstring>& arguments)
-{
+TChildProcess::TChildProcess(const std::vector<std::wstring>& arguments) {
     const std::wstring path = OwnPath();
     std::wstring commandLine = QuoteArgument(path);
     for (const auto& argument : arguments) commandLine += L" " + QuoteArgument(argument);
@@ -65,26 +62,23 @@ TChildProcess::TChildProcess(const std::vector<std::wstring>& arguments)
     m_process = TWinHandle(info.hProcess);
 }
 
-TChildProcess::~TChildProcess()
-{
+TChildProcess::~TChildProcess() {
     if (IsRunning()) Kill();
 }
 
-bool TChildProcess::IsRunning() const
-{
+bool TChildProcess::IsRunning() const {
     return IsStarted() && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT;
 }
 
-std::optional<DWORD> TChildProcess::WaitPumpingMessages(DWORD guardMilliseconds)
-{
+std::optional<DWORD> TChildProcess::WaitPumpingMessages(DWORD guardMilliseconds) {
     if (!IsStarted()) return std::nullopt;
     const ULONGLONG deadline = GetTickCount64() + guardMilliseconds;
     for (;;) {
         const ULONGLONG now = GetTickCount64();
         if (now >= deadline) break;
         const HANDLE process = m_process.Get();
-        const DWORD wait = MsgWaitForMultipleObjects(1, &process, FALSE,
-                                                     static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+        const DWORD wait = MsgWaitForMultipleObjects(
+            1, &process, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
         if (wait == WAIT_OBJECT_0) {
             DWORD exitCode = 0;
             GetExitCodeProcess(process, &exitCode);
@@ -99,8 +93,7 @@ std::optional<DWORD> TChildProcess::WaitPumpingMessages(DWORD guardMilliseconds)
     return std::nullopt;
 }
 
-void TChildProcess::Kill()
-{
+void TChildProcess::Kill() {
     if (!IsStarted()) return;
     TerminateProcess(m_process.Get(), 1);
     WaitForSingleObject(m_process.Get(), INFINITE);

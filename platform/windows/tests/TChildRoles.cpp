@@ -13,8 +13,7 @@ constexpr char16_t kMutexName[] = u"TsrykW9wmnj398rf8s8";
 
 // Becomes the primary instance, says so through the named event, then waits to be killed:
 // the test's stand-in for a running instance that crashes.
-int HoldMutex(const std::wstring& readyEventName)
-{
+int HoldMutex(const std::wstring& readyEventName) {
     tplatform::TSingleInstance instance(kMutexName);
     if (!instance.TryBecomePrimary()) return 3;
     const TWinHandle ready(OpenEventW(EVENT_MODIFY_STATE, FALSE, readyEventName.c_str()));
@@ -24,8 +23,7 @@ int HoldMutex(const std::wstring& readyEventName)
 }
 
 // What the program's entry does as a second start.
-int SecondInstance(const std::u16string& argument)
-{
+int SecondInstance(const std::u16string& argument) {
     tplatform::TSingleInstance instance(kMutexName);
     if (instance.TryBecomePrimary()) return 2;
     return instance.SendToPrimary(argument) ? 0 : 6;
@@ -33,8 +31,7 @@ int SecondInstance(const std::u16string& argument)
 
 // A sender that does not follow the rules: cbData chosen freely, text followed by other
 // characters instead of the terminator.
-int SendRaw(const std::wstring& text, const std::wstring& byteCount)
-{
+int SendRaw(const std::wstring& text, const std::wstring& byteCount) {
     const HWND target = FindWindowW(kMainWindowClassName, nullptr);
     if (!target) return 6;
     const std::wstring buffer = text + L"GARBAGE";
@@ -47,8 +44,7 @@ int SendRaw(const std::wstring& text, const std::wstring& byteCount)
 
 }  // namespace
 
-int RunChildRole(const std::vector<std::wstring>& arguments)
-{
+int RunChildRole(const std::vector<std::wstring>& arguments) {
     if (arguments.size() < 2) return -1;
     const std::wstring& role = arguments[1];
     if (role == kRoleHoldMutex && arguments.size() == 3) return HoldMutex(arguments[2]);

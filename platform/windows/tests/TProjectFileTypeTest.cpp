@@ -1,7 +1,10 @@
 // The project file association under the current user's classes.
 
+// windows.h comes first: the shell headers build on it.
+// clang-format off
 #include <windows.h>
 #include <shlwapi.h>
+// clang-format on
 
 #include "TPlatform.h"
 #include "TProjectFileType.h"
@@ -19,17 +22,16 @@ const tplatform::TFileTypeInfo kInfo = {
 };
 
 // The unnamed default value of a key under HKEY_CURRENT_USER, with its type.
-TRegValue DefaultValue(HKEY root, const std::wstring& subKey)
-{
+TRegValue DefaultValue(HKEY root, const std::wstring& subKey) {
     TRegValue value;
     TRegKey::OpenForRead(root, subKey).Read(std::wstring(), value);
     return value;
 }
 
-DWORD ValueCount(const std::wstring& subKey)
-{
+DWORD ValueCount(const std::wstring& subKey) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_QUERY_VALUE, &key)) return DWORD(-1);
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_QUERY_VALUE, &key))
+        return DWORD(-1);
     DWORD values = DWORD(-1);
     RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
                      nullptr, nullptr, nullptr);
@@ -37,15 +39,13 @@ DWORD ValueCount(const std::wstring& subKey)
     return values;
 }
 
-bool RunningUnderWine()
-{
+bool RunningUnderWine() {
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
 }  // namespace
 
-TEST_CASE(ProjectFileType_WritesTheThreeKeysWithTheirDefaultValues)
-{
+TEST_CASE(ProjectFileType_WritesTheThreeKeysWithTheirDefaultValues) {
     REQUIRE(tplatform::RegisterProjectFileType(kInfo));
     struct TCase {
         const wchar_t* SubKey;
@@ -67,8 +67,7 @@ TEST_CASE(ProjectFileType_WritesTheThreeKeysWithTheirDefaultValues)
     }
 }
 
-TEST_CASE(ProjectFileType_IsRewrittenForAMovedProgram)
-{
+TEST_CASE(ProjectFileType_IsRewrittenForAMovedProgram) {
     tplatform::TFileTypeInfo moved = kInfo;
     moved.executable = L"D:\\Tools\\Tessary.exe";
     moved.icon = L"D:\\Tools\\tsryproject.ico";
@@ -81,16 +80,14 @@ TEST_CASE(ProjectFileType_IsRewrittenForAMovedProgram)
     CHECK_EQ(TextOfRegValue(icon.Data), std::wstring(L"D:\\Tools\\tsryproject.ico"));
 }
 
-TEST_CASE(ProjectFileType_OpenCommandQuotesTheExecutable)
-{
+TEST_CASE(ProjectFileType_OpenCommandQuotesTheExecutable) {
     CHECK_EQ(ProjectOpenCommand(L"C:\\Tessary\\Tessary.exe"),
              std::wstring(L"\"C:\\Tessary\\Tessary.exe\" \"%1\""));
     CHECK_EQ(ProjectOpenCommand(L"C:\\Мои программы\\Tessary.exe"),
              std::wstring(L"\"C:\\Мои программы\\Tessary.exe\" \"%1\""));
 }
 
-TEST_CASE(ProjectFileType_ShellSeesTheAssociationThroughClassesRoot)
-{
+TEST_CASE(ProjectFileType_ShellSeesTheAssociationThroughClassesRoot) {
     // Windows merges HKCU\Software\Classes into HKEY_CLASSES_ROOT; Wine shows only the
     // machine's classes there, so the shell's view can be checked on Windows alone.
     if (RunningUnderWine()) {
@@ -101,8 +98,8 @@ TEST_CASE(ProjectFileType_ShellSeesTheAssociationThroughClassesRoot)
              std::wstring(L"Tessary Project"));
     wchar_t command[1024] = {};
     DWORD size = ARRAYSIZE(command);
-    CHECK(SUCCEEDED(AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_COMMAND, L".TSRY", L"open", command,
-                                      &size)));
+    CHECK(SUCCEEDED(
+        AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_COMMAND, L".TSRY", L"open", command, &size)));
     CHECK_EQ(std::wstring(command),
              std::wstring(L"\"C:\\Program Files\\Kelvo Software\\Tessary\\Tessary.exe\" \"%1\""));
 }

@@ -16,8 +16,7 @@ using tplatform::TStoreStatus;
 
 namespace testing_win {
 template <>
-std::string Describe(const TStoreStatus& status)
-{
+std::string Describe(const TStoreStatus& status) {
     static const char* const names[] = {"Ok", "Absent", "WrongType", "Unavailable"};
     return names[static_cast<int>(status)];
 }
@@ -25,8 +24,7 @@ std::string Describe(const TStoreStatus& status)
 
 namespace {
 
-std::u16string ScratchProduct()
-{
+std::u16string ScratchProduct() {
     return u"Tessary Test " + FromWide(std::to_wstring(GetCurrentProcessId()));
 }
 
@@ -37,16 +35,17 @@ public:
     ~TScratchStore() { RegDeleteTreeW(HKEY_CURRENT_USER, SubKey().c_str()); }
 
     const TSettingsStore& Store() const { return m_store; }
-    std::wstring SubKey() const { return L"Software\\Kelvo Software\\" + ToWide(m_store.Product()); }
+    std::wstring SubKey() const {
+        return L"Software\\Kelvo Software\\" + ToWide(m_store.Product());
+    }
 
-    void WriteRaw(const std::wstring& name, DWORD type, const std::vector<std::uint8_t>& bytes) const
-    {
+    void WriteRaw(const std::wstring& name, DWORD type,
+                  const std::vector<std::uint8_t>& bytes) const {
         const TRegKey key = TRegKey::Create(HKEY_CURRENT_USER, SubKey());
         REQUIRE(key.Write(name, type, bytes.data(), static_cast<DWORD>(bytes.size())));
     }
 
-    TRegValue ReadRaw(const std::wstring& name) const
-    {
+    TRegValue ReadRaw(const std::wstring& name) const {
         TRegValue value;
         TRegKey::OpenForRead(HKEY_CURRENT_USER, SubKey()).Read(name, value);
         return value;
@@ -56,15 +55,14 @@ private:
     TSettingsStore m_store;
 };
 
-bool KeyExists(const std::wstring& subKey)
-{
+bool KeyExists(const std::wstring& subKey) {
     return TRegKey::OpenForRead(HKEY_CURRENT_USER, subKey).IsOpen();
 }
 
-DWORD ValueCount(const std::wstring& subKey)
-{
+DWORD ValueCount(const std::wstring& subKey) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS) {
         return DWORD(-1);
     }
     DWORD values = DWORD(-1);
@@ -74,27 +72,24 @@ DWORD ValueCount(const std::wstring& subKey)
     return values;
 }
 
-std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> head, const std::vector<std::uint8_t>& tail)
-{
+std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> head,
+                                 const std::vector<std::uint8_t>& tail) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
 }
 
-std::vector<std::uint8_t> BytesOf(const void* data, std::size_t size)
-{
+std::vector<std::uint8_t> BytesOf(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     return std::vector<std::uint8_t>(bytes, bytes + size);
 }
 
-std::vector<std::uint8_t> BytesOfText(const std::wstring& text)
-{
+std::vector<std::uint8_t> BytesOfText(const std::wstring& text) {
     return BytesOf(text.data(), text.size() * sizeof(wchar_t));
 }
 
 }  // namespace
 
-TEST_CASE(SettingsStore_UsesTheProductKeyAndCreatesItOnFirstRead)
-{
+TEST_CASE(SettingsStore_UsesTheProductKeyAndCreatesItOnFirstRead) {
     const std::wstring subKey = L"Software\\Kelvo Software\\Tessary";
     if (KeyExists(subKey)) SKIP("the settings key exists already: not a fresh account");
     const TSettingsStore store(u"Kelvo Software", u"Tessary");
@@ -104,8 +99,7 @@ TEST_CASE(SettingsStore_UsesTheProductKeyAndCreatesItOnFirstRead)
     CHECK_EQ(ValueCount(subKey), DWORD(0));
 }
 
-TEST_CASE(SettingsStore_DwordsRoundTripAsFourByteRegDword)
-{
+TEST_CASE(SettingsStore_DwordsRoundTripAsFourByteRegDword) {
     const TScratchStore scratch;
     // Flags are written as 0 and 1; a counter of -1 is stored as its two's complement.
     for (const std::uint32_t value : {0u, 1u, 2u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
@@ -120,13 +114,10 @@ TEST_CASE(SettingsStore_DwordsRoundTripAsFourByteRegDword)
     }
 }
 
-TEST_CASE(SettingsStore_TextsRoundTripAsTerminatedRegSz)
-{
+TEST_CASE(SettingsStore_TextsRoundTripAsTerminatedRegSz) {
     const TScratchStore scratch;
     const std::u16string texts[] = {
-        u"",
-        u"Calcium (internal)",
-        u"Темный стиль — ёЁ",
+        u"", u"Calcium (internal)", u"Темный стиль — ёЁ",
         u"C:\\Фото\\\U0001F600 \U0001F389.TSRY",  // surrogate pairs
     };
     for (const auto& text : texts) {
@@ -141,8 +132,7 @@ TEST_CASE(SettingsStore_TextsRoundTripAsTerminatedRegSz)
     }
 }
 
-TEST_CASE(SettingsStore_OleDatesRoundTripAsEightByteRegBinary)
-{
+TEST_CASE(SettingsStore_OleDatesRoundTripAsEightByteRegBinary) {
     const TScratchStore scratch;
     // 45000.75 is 15 March 2023 18:00; 0 is the epoch itself; a negative date lies before it.
     for (const double date : {45000.75, 0.0, -1.5, 46000.123456789}) {
@@ -161,8 +151,7 @@ TEST_CASE(SettingsStore_OleDatesRoundTripAsEightByteRegBinary)
     CHECK_EQ(scratch.ReadRaw(L"LastUpdate").Data, expected);
 }
 
-TEST_CASE(SettingsStore_MissingValuesReadAsAbsent)
-{
+TEST_CASE(SettingsStore_MissingValuesReadAsAbsent) {
     const TScratchStore scratch;
     // The first read of LastUpdate finds nothing; the caller then stores the current time.
     CHECK_EQ(scratch.Store().ReadOleDate(u"LastUpdate").status, TStoreStatus::Absent);
@@ -174,8 +163,7 @@ TEST_CASE(SettingsStore_MissingValuesReadAsAbsent)
     CHECK_EQ(second.value, 45000.5);
 }
 
-TEST_CASE(SettingsStore_ValuesOfAnotherTypeOrSizeReadAsWrongType)
-{
+TEST_CASE(SettingsStore_ValuesOfAnotherTypeOrSizeReadAsWrongType) {
     const TScratchStore scratch;
     const std::uint32_t one = 1;
     const double date = 45000.0;
@@ -192,7 +180,8 @@ TEST_CASE(SettingsStore_ValuesOfAnotherTypeOrSizeReadAsWrongType)
         {"flag as qword", REG_QWORD, BytesOf(&big, 8), "dword"},
         {"dword of 2 bytes", REG_DWORD, BytesOf(&one, 2), "dword"},
         {"text stored as dword", REG_DWORD, BytesOf(&one, 4), "text"},
-        {"text as expandable string", REG_EXPAND_SZ, BytesOfText(std::wstring(L"%TEMP%\0", 7)), "text"},
+        {"text as expandable string", REG_EXPAND_SZ, BytesOfText(std::wstring(L"%TEMP%\0", 7)),
+         "text"},
         {"text as binary", REG_BINARY, BytesOfText(L"abc"), "text"},
         {"date as dword", REG_DWORD, BytesOf(&one, 4), "date"},
         {"date of 4 bytes", REG_BINARY, BytesOf(&one, 4), "date"},
@@ -202,15 +191,15 @@ TEST_CASE(SettingsStore_ValuesOfAnotherTypeOrSizeReadAsWrongType)
     for (const TCase& c : cases) {
         scratch.WriteRaw(L"Value", c.Type, c.Bytes);
         const std::string reader = c.Reader;
-        const TStoreStatus status = reader == "dword"  ? scratch.Store().ReadDword(u"Value").status
-                                    : reader == "text" ? scratch.Store().ReadText(u"Value").status
-                                                       : scratch.Store().ReadOleDate(u"Value").status;
+        const TStoreStatus status = reader == "dword" ? scratch.Store().ReadDword(u"Value").status
+                                    : reader == "text"
+                                        ? scratch.Store().ReadText(u"Value").status
+                                        : scratch.Store().ReadOleDate(u"Value").status;
         CHECK_EQ_CASE(c.Name, status, TStoreStatus::WrongType);
     }
 }
 
-TEST_CASE(SettingsStore_TextIsCutAtItsFirstNullAndNeedsNoTerminator)
-{
+TEST_CASE(SettingsStore_TextIsCutAtItsFirstNullAndNeedsNoTerminator) {
     const TScratchStore scratch;
     struct TCase {
         const char* Name;
@@ -231,8 +220,7 @@ TEST_CASE(SettingsStore_TextIsCutAtItsFirstNullAndNeedsNoTerminator)
     }
 }
 
-TEST_CASE(SettingsStore_KeyThatCannotBeCreatedIsUnavailable)
-{
+TEST_CASE(SettingsStore_KeyThatCannotBeCreatedIsUnavailable) {
     // A key name is at most 255 characters; the registry refuses a longer one.
     const TSettingsStore store(u"Kelvo Software", std::u16string(300, u'x'));
     CHECK_EQ(store.ReadDword(u"NotFirstRun").status, TStoreStatus::Unavailable);

@@ -1,7 +1,10 @@
 // Shell folders, the data folder, the executable's path and OpenURL's fallback.
 
+// windows.h comes first: the shell headers build on it.
+// clang-format off
 #include <windows.h>
 #include <shlobj.h>
+// clang-format on
 
 #include <vector>
 
@@ -21,8 +24,7 @@ struct TShellCall {
 std::vector<int> g_shellResults;
 std::vector<TShellCall> g_shellCalls;
 
-int FakeShellOpen(const std::wstring& file, const std::wstring& parameters)
-{
+int FakeShellOpen(const std::wstring& file, const std::wstring& parameters) {
     g_shellCalls.push_back({file, parameters});
     const int result = g_shellResults.at(g_shellCalls.size() - 1);
     return result;
@@ -32,16 +34,15 @@ int FakeShellOpen(const std::wstring& file, const std::wstring& parameters)
 
 namespace testing_win {
 template <>
-std::string Describe(const std::vector<TShellCall>& calls)
-{
+std::string Describe(const std::vector<TShellCall>& calls) {
     std::string text;
-    for (const auto& call : calls) text += "(" + ToUtf8(call.File) + ", " + ToUtf8(call.Parameters) + ") ";
+    for (const auto& call : calls)
+        text += "(" + ToUtf8(call.File) + ", " + ToUtf8(call.Parameters) + ") ";
     return text;
 }
 }  // namespace testing_win
 
-TEST_CASE(Shell_AppDataFolderIsNamedWithoutTrailingBackslash)
-{
+TEST_CASE(Shell_AppDataFolderIsNamedWithoutTrailingBackslash) {
     const std::wstring appData = tplatform::ShellFolder(tplatform::kCsidlAppData).wstring();
     REQUIRE(!appData.empty());
     CHECK(appData.back() != L'\\');
@@ -51,13 +52,11 @@ TEST_CASE(Shell_AppDataFolderIsNamedWithoutTrailingBackslash)
     CHECK_EQ(appData, std::wstring(expected));
 }
 
-TEST_CASE(Shell_UnknownFolderNumberGivesEmptyPath)
-{
+TEST_CASE(Shell_UnknownFolderNumberGivesEmptyPath) {
     CHECK(tplatform::ShellFolder(0x7F).empty());
 }
 
-TEST_CASE(Shell_UserDataFolderLiesInAppDataWithTrailingBackslash)
-{
+TEST_CASE(Shell_UserDataFolderLiesInAppDataWithTrailingBackslash) {
     const std::wstring appData = tplatform::ShellFolder(tplatform::kCsidlAppData).wstring();
     CHECK_EQ(tplatform::UserDataFolder(u"Kelvo Software", u"Tessary").wstring(),
              appData + L"\\Kelvo Software\\Tessary\\");
@@ -66,8 +65,7 @@ TEST_CASE(Shell_UserDataFolderLiesInAppDataWithTrailingBackslash)
              std::wstring(L"\\Kelvo Software\\Tessary\\"));
 }
 
-TEST_CASE(Shell_UserDataFolderCanBeCreated)
-{
+TEST_CASE(Shell_UserDataFolderCanBeCreated) {
     const auto folder = tplatform::UserDataFolder(u"Kelvo Software", u"Tessary Test Folder");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -76,15 +74,13 @@ TEST_CASE(Shell_UserDataFolderCanBeCreated)
     std::filesystem::remove(folder, error);
 }
 
-TEST_CASE(Shell_ExecutablePathNamesThisProgram)
-{
+TEST_CASE(Shell_ExecutablePathNamesThisProgram) {
     const auto path = tplatform::ExecutablePath();
     CHECK_EQ(path.filename().wstring(), std::wstring(L"tessary_platform_windows_tests.exe"));
     CHECK(std::filesystem::is_regular_file(path));
 }
 
-TEST_CASE(Shell_OpenURLFallsBackToTheBrowserOnce)
-{
+TEST_CASE(Shell_OpenURLFallsBackToTheBrowserOnce) {
     struct TCase {
         const char* Name;
         std::wstring Target;
@@ -100,8 +96,11 @@ TEST_CASE(Shell_OpenURLFallsBackToTheBrowserOnce)
         {"32 is failure", site, {32, 42}, {{site, L""}, {L"iexplore", site}}, 42},
         {"no association", site, {31, 42}, {{site, L""}, {L"iexplore", site}}, 42},
         {"both fail: last result", site, {2, 3}, {{site, L""}, {L"iexplore", site}}, 3},
-        {"path with spaces is one argument", help, {2, 42},
-         {{help, L""}, {L"iexplore", L"\"" + help + L"\""}}, 42},
+        {"path with spaces is one argument",
+         help,
+         {2, 42},
+         {{help, L""}, {L"iexplore", L"\"" + help + L"\""}},
+         42},
     };
     for (const TCase& c : cases) {
         g_shellResults = c.Results;

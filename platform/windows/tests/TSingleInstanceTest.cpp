@@ -23,8 +23,7 @@ struct TReceived {
 
 }  // namespace
 
-TEST_CASE(SingleInstance_MutexIsSeenByASecondProcessAndFreedByACrash)
-{
+TEST_CASE(SingleInstance_MutexIsSeenByASecondProcessAndFreedByACrash) {
     const std::wstring readyName = L"TessaryTestReady" + std::to_wstring(GetCurrentProcessId());
     const TWinHandle ready(CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
     REQUIRE(ready.IsValid());
@@ -50,8 +49,7 @@ TEST_CASE(SingleInstance_MutexIsSeenByASecondProcessAndFreedByACrash)
     CHECK(next.TryBecomePrimary());  // asking again while primary changes nothing
 }
 
-TEST_CASE(SingleInstance_SecondStartHandsItsArgumentOverAndEnds)
-{
+TEST_CASE(SingleInstance_SecondStartHandsItsArgumentOverAndEnds) {
     tplatform::TSingleInstance primary(kMutexName);
     REQUIRE(primary.TryBecomePrimary());
     std::vector<TReceived> received;
@@ -66,9 +64,11 @@ TEST_CASE(SingleInstance_SecondStartHandsItsArgumentOverAndEnds)
         std::u16string Expected;
     };
     const TCase cases[] = {
-        {"Cyrillic path", {kRoleSecondInstance, L"C:\\Проекты\\Съёмка 1.TSRY"},
+        {"Cyrillic path",
+         {kRoleSecondInstance, L"C:\\Проекты\\Съёмка 1.TSRY"},
          u"C:\\Проекты\\Съёмка 1.TSRY"},
-        {"surrogate pairs", {kRoleSecondInstance, L"C:\\\U0001F600\\\U0001F389.TSRY"},
+        {"surrogate pairs",
+         {kRoleSecondInstance, L"C:\\\U0001F600\\\U0001F389.TSRY"},
          u"C:\\\U0001F600\\\U0001F389.TSRY"},
         {"no argument", {kRoleSecondInstance}, u""},
         // Senders that leave out the terminator: cbData alone ends the text.
@@ -91,8 +91,7 @@ TEST_CASE(SingleInstance_SecondStartHandsItsArgumentOverAndEnds)
     }
 }
 
-TEST_CASE(SingleInstance_SecondStartWithoutARunningWindowSendsNothing)
-{
+TEST_CASE(SingleInstance_SecondStartWithoutARunningWindowSendsNothing) {
     tplatform::TSingleInstance primary(kMutexName);
     REQUIRE(primary.TryBecomePrimary());
     // Primary, but not listening yet (still starting): the argument is lost.
@@ -101,8 +100,7 @@ TEST_CASE(SingleInstance_SecondStartWithoutARunningWindowSendsNothing)
     CHECK_EQ(child.WaitPumpingMessages(kGuardMilliseconds).value_or(DWORD(-1)), DWORD(6));
 }
 
-TEST_CASE(SingleInstance_ReceiverReadsCopyDataByItsRules)
-{
+TEST_CASE(SingleInstance_ReceiverReadsCopyDataByItsRules) {
     const std::u16string text = u"C:\\Фото\\a.TSRY";
     struct TCase {
         const char* Name;

@@ -13,8 +13,7 @@ struct TTestCase {
     TTestBody Body;
 };
 
-std::vector<TTestCase>& Registry()
-{
+std::vector<TTestCase>& Registry() {
     static std::vector<TTestCase> tests;
     return tests;
 }
@@ -23,31 +22,27 @@ int g_failuresInCase = 0;
 
 }  // namespace
 
-bool RegisterTest(const char* name, TTestBody body)
-{
+bool RegisterTest(const char* name, TTestBody body) {
     Registry().push_back({name, body});
     return true;
 }
 
-void ReportFailure(const char* file, int line, const std::string& message)
-{
+void ReportFailure(const char* file, int line, const std::string& message) {
     ++g_failuresInCase;
     std::printf("  %s:%d: %s\n", file, line, message.c_str());
 }
 
-std::string ToUtf8(const std::wstring& text)
-{
+std::string ToUtf8(const std::wstring& text) {
     if (text.empty()) return {};
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                                          nullptr, 0, nullptr, nullptr);
     std::string result(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
-                        size, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
+                        nullptr, nullptr);
     return result;
 }
 
-int RunAllTests(const std::string& filter)
-{
+int RunAllTests(const std::string& filter) {
     int passed = 0, failed = 0, skipped = 0;
     for (const TTestCase& test : Registry()) {
         if (!filter.empty() && std::string(test.Name).find(filter) == std::string::npos) continue;

@@ -25,8 +25,7 @@ struct TSkipped {
 std::string ToUtf8(const std::wstring& text);
 
 template <typename T>
-std::string Describe(const T& value)
-{
+std::string Describe(const T& value) {
     if constexpr (std::is_same_v<T, std::wstring>) {
         return "\"" + ToUtf8(value) + "\"";
     } else if constexpr (std::is_convertible_v<T, const wchar_t*>) {
@@ -54,10 +53,9 @@ std::string Describe(const T& value)
 
 }  // namespace testing_win
 
-#define TEST_CASE(name)                                                   \
-    static void name();                                                   \
-    [[maybe_unused]] static const bool name##_registered =                \
-        testing_win::RegisterTest(#name, name);                           \
+#define TEST_CASE(name)                                                                            \
+    static void name();                                                                            \
+    [[maybe_unused]] static const bool name##_registered = testing_win::RegisterTest(#name, name); \
     static void name()
 
 #define CHECK(condition)                                                              \
@@ -65,39 +63,40 @@ std::string Describe(const T& value)
         if (!(condition)) testing_win::ReportFailure(__FILE__, __LINE__, #condition); \
     } while (false)
 
-#define CHECK_EQ(actual, expected)                                                             \
-    do {                                                                                       \
-        const auto& check_actual_ = (actual);                                                 \
-        const auto& check_expected_ = (expected);                                             \
-        if (!(check_actual_ == check_expected_)) {                                            \
-            testing_win::ReportFailure(__FILE__, __LINE__,                                    \
-                                       std::string(#actual) + " is " +                        \
-                                           testing_win::Describe(check_actual_) +             \
-                                           ", expected " +                                    \
-                                           testing_win::Describe(check_expected_));           \
-        }                                                                                      \
+#define CHECK_EQ(actual, expected)                                                                \
+    do {                                                                                          \
+        const auto& check_actual_ = (actual);                                                     \
+        const auto& check_expected_ = (expected);                                                 \
+        if (!(check_actual_ == check_expected_)) {                                                \
+            testing_win::ReportFailure(__FILE__, __LINE__,                                        \
+                                       std::string(#actual) + " is " +                            \
+                                           testing_win::Describe(check_actual_) + ", expected " + \
+                                           testing_win::Describe(check_expected_));               \
+        }                                                                                         \
     } while (false)
 
-#define REQUIRE(condition)                                                        \
-    do {                                                                          \
-        if (!(condition)) {                                                       \
+#define REQUIRE(condition)                                                           \
+    do {                                                                             \
+        if (!(condition)) {                                                          \
             testing_win::ReportFailure(__FILE__, __LINE__, "required: " #condition); \
-            throw testing_win::TRequireFailed{};                                  \
-        }                                                                         \
+            throw testing_win::TRequireFailed{};                                     \
+        }                                                                            \
     } while (false)
 
-#define SKIP(reason) throw testing_win::TSkipped{reason}
+#define SKIP(reason)              \
+    throw testing_win::TSkipped { \
+        reason                    \
+    }
 
 // Adds the case name to failure messages of table-driven tests.
-#define CHECK_EQ_CASE(caseName, actual, expected)                                        \
-    do {                                                                                 \
-        const auto& check_actual_ = (actual);                                            \
-        const auto& check_expected_ = (expected);                                        \
-        if (!(check_actual_ == check_expected_)) {                                       \
-            testing_win::ReportFailure(__FILE__, __LINE__,                               \
-                                       std::string("[") + (caseName) + "] " + #actual + \
-                                           " is " + testing_win::Describe(check_actual_) + \
-                                           ", expected " +                               \
-                                           testing_win::Describe(check_expected_));      \
-        }                                                                                \
+#define CHECK_EQ_CASE(caseName, actual, expected)                                                 \
+    do {                                                                                          \
+        const auto& check_actual_ = (actual);                                                     \
+        const auto& check_expected_ = (expected);                                                 \
+        if (!(check_actual_ == check_expected_)) {                                                \
+            testing_win::ReportFailure(__FILE__, __LINE__,                                        \
+                                       std::string("[") + (caseName) + "] " + #actual + " is " +  \
+                                           testing_win::Describe(check_actual_) + ", expected " + \
+                                           testing_win::Describe(check_expected_));               \
+        }                                                                                         \
     } while (false)

@@ -5,8 +5,7 @@
 #include "TChildRoles.h"
 #include "TTestHarness.h"
 
-int main()
-{
+int main() {
     const std::vector<std::wstring> arguments = CommandLineArguments();
     const int childResult = RunChildRole(arguments);
     if (childResult >= 0) return childResult;
