@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+#include "codecs/TPictureCodec.h"
+
+// Runs one reader over fuzz input the way the loader does: size first, then a full decode.
+// A decoded picture must have a size within the pixel limit.
+inline void FuzzOneReader(TPictureReader& reader, const std::uint8_t* data, std::size_t size,
+                          const QString& ext)
+{
+    const TByteView view{data, size};
+    const TByteView head{data, size < 64 ? size : 64};
+    if (!reader.Accepts(ext, head)) return;
+    QSize pictureSize;
+    QString error;
+    reader.ReadSize(view, QString(), pictureSize, error);
+    TBitmap32 out;
+    TPictureMetadata meta;
+    if (reader.Read(view, QString(), TDecodeOptions(), out, meta, error) &&
+        (out.Empty() || std::int64_t(out.Width()) * out.Height() > MaxPicturePixels))
+        __builtin_trap();
+}

@@ -1,0 +1,9 @@
+#include "FuzzReader.h"
+#include "formats/TTgaReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    TTgaReader reader;
+    FuzzOneReader(reader, data, size, QStringLiteral(".tga"));
+    return 0;
+}
