@@ -16,6 +16,8 @@ namespace {
 constexpr wchar_t kFallbackBrowser[] = L"iexplore";
 constexpr int kLastShellError = 32;
 
+// Called on the window thread, where the application has already initialised COM for the
+// shell extensions that ShellExecute may load.
 int ShellOpen(const std::wstring& file, const std::wstring& parameters) {
     const HINSTANCE result =
         ShellExecuteW(nullptr, L"open", file.c_str(),

@@ -50,10 +50,11 @@ TEST_CASE(SingleInstance_MutexIsSeenByASecondProcessAndFreedByACrash) {
 }
 
 TEST_CASE(SingleInstance_SecondStartHandsItsArgumentOverAndEnds) {
-    tplatform::TSingleInstance primary(kMutexName);
-    REQUIRE(primary.TryBecomePrimary());
+    // Declared before the instance whose window refers to them, so they outlive it.
     std::vector<TReceived> received;
     const TChildProcess* sender = nullptr;
+    tplatform::TSingleInstance primary(kMutexName);
+    REQUIRE(primary.TryBecomePrimary());
     REQUIRE(primary.Listen([&](const std::u16string& text) {
         received.push_back({text, sender && sender->IsRunning()});
     }));
