@@ -1,17 +1,31 @@
 #include "TFormatRegistry.h"
 
+#include "TGifWriter.h"
+#include "TJp2Reader.h"
+#include "TJp2Writer.h"
 #include "TPcxReader.h"
+#include "TPcxWriter.h"
 #include "TPsdReader.h"
+#include "TPsdWriter.h"
 #include "TTgaReader.h"
+#include "TTgaWriter.h"
 
 // Readers with a signature first; those that go by extension last, so that a file whose
 // content says otherwise still reaches the reader of its content.
 void AppendFormatReaders(std::vector<std::unique_ptr<TPictureReader>>& readers)
 {
     readers.push_back(std::make_unique<TPsdReader>());
+    readers.push_back(std::make_unique<TJp2Reader>());
     readers.push_back(std::make_unique<TDcxReader>());
     readers.push_back(std::make_unique<TPcxReader>());
     readers.push_back(std::make_unique<TTgaReader>());
 }
 
-void AppendFormatWriters(std::vector<std::unique_ptr<TPictureWriter>>&) {}
+void AppendFormatWriters(std::vector<std::unique_ptr<TPictureWriter>>& writers)
+{
+    writers.push_back(std::make_unique<TPsdWriter>());
+    writers.push_back(std::make_unique<TGifWriter>());
+    writers.push_back(std::make_unique<TTgaWriter>());
+    writers.push_back(std::make_unique<TPcxWriter>());
+    writers.push_back(std::make_unique<TJp2Writer>());
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../codecs/TPictureCodec.h"
+
+// JPEG 2000 files (.jp2), lossless (reversible wavelet), RGB with alpha when the picture
+// has any transparency.
+class TJp2Writer : public TPictureWriter {
+public:
+    const char* Name() const override { return "JPEG 2000"; }
+    bool Accepts(const QString& lowerExt) const override;
+    bool Encode(const TBitmap32& bitmap, const QString& lowerExt, int dpi,
+                const TPictureMetadata* meta, QByteArray& out, QString& error) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../codecs/TPictureCodec.h"
+
+// ZSoft PCX version 5: three 8-bit colour planes, run-length coded. PCX readers know no
+// transparency, so alpha is dropped.
+class TPcxWriter : public TPictureWriter {
+public:
+    const char* Name() const override { return "PCX"; }
+    bool Accepts(const QString& lowerExt) const override;
+    bool Encode(const TBitmap32& bitmap, const QString& lowerExt, int dpi,
+                const TPictureMetadata* meta, QByteArray& out, QString& error) override;
+};
