@@ -1,18 +1,19 @@
 // The settings store on Linux: one registry-export file per key in the XDG config folder,
 // "<config>/<maker>/<product>.reg". Reads parse the whole file without locking (writes replace
 // it atomically, so a reader sees the old or the new file, never a mix). Writes are serialised
-// within the process by a mutex and across processes by a lock file beside the store, then
-// re-read, change one value and replace the file through a temporary file and a rename.
+// within the process by a mutex and across processes by an flock on a lock file beside the
+// store; each re-reads the file, changes one value and replaces the file through a temporary
+// file and a rename.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cstring>
 #include <mutex>
 
+#include "TFileLock.h"
 #include "TPlatform.h"
 #include "TQtText.h"
 #include "TRegFile.h"
@@ -23,8 +24,6 @@ namespace {
 
 // A settings file larger than this is not ours.
 constexpr qint64 kMaxStoreSize = 1024 * 1024;
-// How long a writer waits for another process's write before giving up.
-constexpr int kLockWaitMs = 10000;
 
 struct TStorePaths {
     QString folder;
@@ -108,9 +107,8 @@ bool WriteValue(const TSettingsStore& store, std::u16string_view name, std::uint
     if (paths.folder.isEmpty() || !QDir().mkpath(paths.folder)) return false;
 
     std::lock_guard<std::mutex> guard(WriterMutex());
-    QLockFile lock(paths.file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);  // only a dead owner makes the lock stale
-    if (!lock.tryLock(kLockWaitMs)) return false;
+    const TFileLock lock(paths.file + QStringLiteral(".lock"));
+    if (!lock.IsLocked()) return false;
 
     TLoaded loaded = Load(paths);
     if (loaded.state == TFileState::Unreadable) return false;

@@ -1,0 +1,128 @@
+#include "TIniFile.h"
+
+#include "TIntegerText.h"
+
+namespace {
+
+std::optional<QString> SectionName(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(u'[')) return std::nullopt;
+    const qsizetype close = trimmed.indexOf(u']');
+    if (close < 0) return std::nullopt;
+    return trimmed.mid(1, close - 1).trimmed();
+}
+
+QString Unquoted(const QString& value)
+{
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == u'"' || value.front() == u'\''))
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString OneLine(QString text)
+{
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+}  // namespace
+
+TIniFile TIniFile::FromBytes(const QByteArray& bytes)
+{
+    TDecodedText decoded = DecodeText(bytes);
+    TIniFile file;
+    file.m_encoding = decoded.encoding;
+    QString text = std::move(decoded.text);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    file.m_lines = text.split(u'\n');
+    if (!file.m_lines.isEmpty() && file.m_lines.back().isEmpty()) file.m_lines.removeLast();
+    return file;
+}
+
+QByteArray TIniFile::ToBytes() const
+{
+    QString text;
+    for (const QString& line : m_lines) text += line + QStringLiteral("\r\n");
+    return EncodeText(text, m_encoding);
+}
+
+qsizetype TIniFile::FindSection(QStringView section) const
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const auto name = SectionName(m_lines[i]);
+        if (name && name->compare(section, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+std::optional<TIniFile::TKeyLine> TIniFile::FindKey(qsizetype sectionLine, QStringView key) const
+{
+    for (qsizetype i = sectionLine + 1; i < m_lines.size(); ++i) {
+        const QString& line = m_lines[i];
+        if (SectionName(line)) break;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) continue;
+        if (QStringView(line).left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return TKeyLine{i, Unquoted(line.mid(equals + 1).trimmed())};
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> TIniFile::Value(QStringView section, QStringView key) const
+{
+    const qsizetype sectionLine = FindSection(section);
+    if (sectionLine < 0) return std::nullopt;
+    const auto found = FindKey(sectionLine, key);
+    if (!found) return std::nullopt;
+    return found->value;
+}
+
+QString TIniFile::ReadString(QStringView section, QStringView key, const QString& fallback) const
+{
+    return Value(section, key).value_or(fallback);
+}
+
+int TIniFile::ReadInteger(QStringView section, QStringView key, int fallback) const
+{
+    const auto value = Value(section, key);
+    if (!value) return fallback;
+    return ParseIntegerText(*value).value_or(fallback);
+}
+
+bool TIniFile::ReadBool(QStringView section, QStringView key, bool fallback) const
+{
+    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(QStringView section, QStringView key, const QString& value)
+{
+    const QString line = OneLine(key.toString()) + u'=' + OneLine(value);
+    qsizetype sectionLine = FindSection(section);
+    if (sectionLine < 0) {
+        m_lines << u'[' + OneLine(section.toString()) + u']' << line;
+        return;
+    }
+    if (const auto found = FindKey(sectionLine, key)) {
+        m_lines[found->index] = line;
+        return;
+    }
+    // After the section's last non-blank line, before the blank lines that end it.
+    qsizetype insertAt = sectionLine + 1;
+    for (qsizetype i = sectionLine + 1; i < m_lines.size() && !SectionName(m_lines[i]); ++i)
+        if (!m_lines[i].trimmed().isEmpty()) insertAt = i + 1;
+    m_lines.insert(insertAt, line);
+}
+
+void TIniFile::WriteInteger(QStringView section, QStringView key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(QStringView section, QStringView key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
