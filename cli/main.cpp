@@ -1,9 +1,33 @@
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QGuiApplication>
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QTextStream(stdout) << "tessary-cli 2.0: the headless batch runner of Tessary.\n";
-    return 0;
+#include "KelvoConsts.h"
+#include "TCliCommands.h"
+#include "TCliExitCode.h"
+#include "TCliOptions.h"
+#include "TTerminal.h"
+
+int main(int argc, char** argv) {
+    // Text watermarks need fonts, which need a GUI application, but never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    const TCliParseResult parsed = ParseCliOptions(QCoreApplication::arguments());
+    if (!parsed.Options) {
+        TTerminal::PrintError(
+            QStringLiteral("tessary-cli: %1\nTry 'tessary-cli --help'.\n").arg(parsed.Error));
+        return kExitBadInput;
+    }
+    switch (parsed.Options->Command) {
+        case TCliCommand::Help:
+            TTerminal::PrintOutput(CliHelpText());
+            return kExitOk;
+        case TCliCommand::Version:
+            TTerminal::PrintOutput(KelvoConsts::ProgramVersion + QLatin1Char('\n'));
+            return kExitOk;
+        case TCliCommand::Apply:
+            return RunApply(*parsed.Options);
+        case TCliCommand::Preview:
+            return RunPreview(*parsed.Options);
+    }
+    return kExitBadInput;
 }

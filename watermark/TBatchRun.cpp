@@ -2,11 +2,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 #include <exception>
 #include <new>
 
 #include "IBatchProgress.h"
 #include "IOverwriteQuestion.h"
+#include "TPhotoPool.h"
 #include "TRandom.h"
 #include "TWaterMarkList.h"
 #include "WaterMarkPlacements.h"
@@ -95,10 +98,15 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
 }
 
 TBatchRun::TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQuestion* question)
-    : m_job(job), m_progress(progress), m_question(question), m_settings(job.Settings()) {}
+    : m_job(job),
+      m_progress(progress),
+      m_question(question),
+      m_settings(job.Settings()),
+      m_workers(std::max(1, QThread::idealThreadCount())) {}
 
 TBatchReport TBatchRun::RunAll() {
     TBatchReport report;
+    TPhotoPool pool(m_workers);
     for (int i = 0; i < m_job.WTCount(); ++i) {
         if (m_progress) {
             m_progress->ProcessMessages();
@@ -110,8 +118,21 @@ TBatchReport TBatchRun::RunAll() {
         }
         TPhotoReport skipped;
         const std::optional<QString> target = ResolveTarget(i, skipped);
-        report.Photos.push_back(target ? Process(i, *target) : skipped);
+        if (!target) {
+            report.Photos.push_back(skipped);
+            continue;
+        }
+        // Only the heavy work leaves this thread; it reads the settings and the watermark,
+        // which nothing changes until the pool has finished.
+        const TPhotoJob job = MakeJob(i, *target);
+        const TBitmap32& watermark = Watermark();
+        pool.Submit(skipped,
+                    [this, &watermark, job] { return ProcessPhoto(m_settings, watermark, job); });
     }
+    for (TPhotoReport& done : pool.Finish()) report.Photos.push_back(std::move(done));
+    std::stable_sort(
+        report.Photos.begin(), report.Photos.end(),
+        [](const TPhotoReport& a, const TPhotoReport& b) { return a.Index < b.Index; });
     return report;
 }
 
@@ -125,13 +146,17 @@ TBatchReport TBatchRun::RunOne(int position) {
 }
 
 TPhotoReport TBatchRun::Process(int position, const QString& target) {
+    return ProcessPhoto(m_settings, Watermark(), MakeJob(position, target));
+}
+
+TPhotoJob TBatchRun::MakeJob(int position, const QString& target) {
     TPhotoJob job;
     job.Index = position;
     job.ImagePath = m_job.WaterMarks[std::size_t(position)]->ImagePath;
     job.TargetPath = target;
     // Drawn here, in photo order, so a run's patterns follow from the shared generator's seed.
     job.Seed = (std::uint64_t(SharedRandom().Next()) << 32) | SharedRandom().Next();
-    return ProcessPhoto(m_settings, Watermark(), job);
+    return job;
 }
 
 const TBitmap32& TBatchRun::Watermark() {

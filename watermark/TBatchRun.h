@@ -41,6 +41,10 @@ public:
     // conflict then skips the photo).
     TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQuestion* question);
 
+    // Photos processed at once by RunAll (default: the number of cores). Names, questions, the
+    // progress and the stop flag stay on the caller's thread, in photo order.
+    void SetWorkers(int workers) { m_workers = workers; }
+
     // Every photo in order, with the progress, the message pump and the stop flag.
     TBatchReport RunAll();
     // One photo; the text picture file is written as for a preview.
@@ -54,6 +58,7 @@ private:
     bool IsTaken(const QString& path) const;
     void Reserve(const QString& path);
     TPhotoReport Process(int position, const QString& target);
+    TPhotoJob MakeJob(int position, const QString& target);
     const TBitmap32& Watermark();
 
     TWaterMarkList& m_job;
@@ -61,6 +66,7 @@ private:
     IOverwriteQuestion* m_question;
     TWaterMarkSettings m_settings;
     bool m_writeTextFile = false;
+    int m_workers;
     // The watermark as loaded or rendered, once per run and only when a photo needs it.
     std::optional<TBitmap32> m_watermark;
     // Names given to photos of this run: never replaced within the run.

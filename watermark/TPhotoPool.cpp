@@ -1,16 +1,9 @@
 #include "TPhotoPool.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
 #include <new>
 #include <utility>
-
-namespace {
-
-constexpr auto kPumpInterval = std::chrono::milliseconds(50);
-
-}  // namespace
 
 TPhotoPool::TPhotoPool(int workers) : m_workers(std::max(1, workers)) {
     if (m_workers == 1) return;
@@ -25,8 +18,7 @@ TPhotoPool::~TPhotoPool() {
     m_workAvailable.notify_all();
 }
 
-void TPhotoPool::Submit(const TPhotoReport& photo, TWork work,
-                        const std::function<void()>& whileWaiting) {
+void TPhotoPool::Submit(const TPhotoReport& photo, TWork work) {
     TItem item{photo, std::move(work)};
     if (m_threads.empty()) {
         TPhotoReport report = RunGuarded(item);
@@ -35,12 +27,7 @@ void TPhotoPool::Submit(const TPhotoReport& photo, TWork work,
         return;
     }
     std::unique_lock lock(m_mutex);
-    while (!m_slotFree.wait_for(lock, kPumpInterval, [this] { return m_inFlight < m_workers; })) {
-        if (!whileWaiting) continue;
-        lock.unlock();
-        whileWaiting();
-        lock.lock();
-    }
+    m_slotFree.wait(lock, [this] { return m_inFlight < m_workers; });
     m_queue.push_back(std::move(item));
     ++m_inFlight;
     lock.unlock();
@@ -52,14 +39,9 @@ std::vector<TPhotoReport> TPhotoPool::TakeFinished() {
     return std::exchange(m_finished, {});
 }
 
-std::vector<TPhotoReport> TPhotoPool::Finish(const std::function<void()>& whileWaiting) {
+std::vector<TPhotoReport> TPhotoPool::Finish() {
     std::unique_lock lock(m_mutex);
-    while (!m_slotFree.wait_for(lock, kPumpInterval, [this] { return m_inFlight == 0; })) {
-        if (!whileWaiting) continue;
-        lock.unlock();
-        whileWaiting();
-        lock.lock();
-    }
+    m_slotFree.wait(lock, [this] { return m_inFlight == 0; });
     return std::exchange(m_finished, {});
 }
 

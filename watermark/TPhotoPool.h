@@ -29,16 +29,14 @@ public:
     int Workers() const { return m_workers; }
 
     // Waits until a worker is free, then hands the work over. `photo` names the photo (index,
-    // paths) for the report should the work throw. While waiting, whileWaiting (when given) is
-    // called about every 50 ms on the caller's thread: the window pumps its messages.
-    void Submit(const TPhotoReport& photo, TWork work,
-                const std::function<void()>& whileWaiting = {});
+    // paths) for the report should the work throw.
+    void Submit(const TPhotoReport& photo, TWork work);
 
     // Reports finished since the last call, in the order the work finished.
     std::vector<TPhotoReport> TakeFinished();
 
     // Waits for every submitted item and returns the reports not taken yet.
-    std::vector<TPhotoReport> Finish(const std::function<void()>& whileWaiting = {});
+    std::vector<TPhotoReport> Finish();
 
 private:
     struct TItem {
@@ -51,7 +49,7 @@ private:
 
     const int m_workers;
     std::mutex m_mutex;
-    std::condition_variable_any m_workAvailable;
+    std::condition_variable_any m_workAvailable;  // waits with the stop token
     std::condition_variable m_slotFree;
     std::deque<TItem> m_queue;
     int m_inFlight = 0;  // queued or running

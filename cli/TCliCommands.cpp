@@ -1,0 +1,132 @@
+#include "TCliCommands.h"
+
+#include <QFileInfo>
+#include <optional>
+
+#include "KelvoImageUtils.h"
+#include "OtherFunc.h"
+#include "TApplyParams.h"
+#include "TBatchRun.h"
+#include "TCliExitCode.h"
+#include "TCliSummary.h"
+#include "TInterrupt.h"
+#include "TProjectFile.h"
+#include "TRandom.h"
+#include "TTerminal.h"
+#include "TTerminalProgress.h"
+#include "TTerminalQuestion.h"
+#include "TWaterMarkList.h"
+#include "WaterMarkPlacements.h"
+
+namespace {
+
+void Complain(const QString& message) {
+    TTerminal::PrintError(QStringLiteral("tessary-cli: ") + message + QLatin1Char('\n'));
+}
+
+// The project and its job, ready to run; empty after the reason was printed.
+std::optional<TProjectData> OpenProject(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        Complain(TApplyMessages::NoProject + QStringLiteral(" ") + path);
+        return std::nullopt;
+    }
+    std::optional<TProjectData> project;
+    if (QFileInfo(path).isFile()) project = ReadProjectFile(path);
+    if (!project) Complain(QStringLiteral("cannot read the project file %1").arg(path));
+    return project;
+}
+
+// Fills the job from the project; false after the reason was printed.
+bool PrepareJob(const TProjectData& project, const TCliOptions& options, TWaterMarkList& job) {
+    for (const QString& missing : AddExistingPhotos(project.Images, job))
+        Complain(QStringLiteral("photo not found, left out: %1").arg(missing));
+    const QString error = ApplyProjectParams(project, ReadOutputSettings(), options, job);
+    if (!error.isEmpty()) Complain(error);
+    return error.isEmpty();
+}
+
+int StandingAnswer(TConflictPolicy policy) {
+    switch (policy) {
+        case TConflictPolicy::Replace:
+            return ReplaceFilesCode(TOverwriteAnswer::ReplaceAll);
+        case TConflictPolicy::Rename:
+            return ReplaceFilesCode(TOverwriteAnswer::RenameAll);
+        case TConflictPolicy::Skip:
+            return ReplaceFilesCode(TOverwriteAnswer::SkipAll);
+        case TConflictPolicy::Ask:
+            break;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int RunApply(const TCliOptions& options) {
+    const std::optional<TProjectData> project = OpenProject(options.ProjectPath);
+    if (!project) return kExitBadInput;
+    TWaterMarkList job(GetUserDataFolder());
+    if (!PrepareJob(*project, options, job)) return kExitBadInput;
+
+    const QString folder = OutputFolder(*project, options);
+    if (folder.trimmed().isEmpty()) {
+        Complain(QStringLiteral("the project names no output folder; give one with --out DIR"));
+        return kExitBadInput;
+    }
+    if (const QString error = PrepareOutputFolder(folder); !error.isEmpty()) {
+        Complain(error + QStringLiteral(" (") + folder + QLatin1Char(')'));
+        return kExitBadInput;
+    }
+
+    const TConflictPolicy policy = options.OnConflict.value_or(
+        TTerminal::InputIsTerminal() ? TConflictPolicy::Ask : TConflictPolicy::Skip);
+    job.ReplaceFiles = StandingAnswer(policy);
+
+    TTerminalProgress progress(job.WTCount(), TTerminal::ErrorIsTerminal());
+    TTerminalQuestion question(&progress);
+    TBatchRun run(job, &progress, policy == TConflictPolicy::Ask ? &question : nullptr);
+    run.SetWorkers(options.Jobs);
+    InstallInterruptHandler();
+    const TBatchReport report = run.RunAll();
+    progress.Clear();
+
+    TTerminal::PrintOutput(SummaryText(report, job.WTCount()));
+    return ExitCodeFor(report, Interrupted());
+}
+
+int RunPreview(const TCliOptions& options) {
+    const std::optional<TProjectData> project = OpenProject(options.ProjectPath);
+    if (!project) return kExitBadInput;
+    TWaterMarkList job(GetUserDataFolder());
+    if (!PrepareJob(*project, options, job)) return kExitBadInput;
+    if (options.PreviewIndex >= job.WTCount()) {
+        Complain(QStringLiteral("no photo at position %1: the project has %2 photo(s) on disk")
+                     .arg(options.PreviewIndex)
+                     .arg(job.WTCount()));
+        return kExitBadInput;
+    }
+    if (!HasPictureWriter(options.PreviewOut)) {
+        Complain(QStringLiteral("cannot write pictures of the type of %1").arg(options.PreviewOut));
+        return kExitBadInput;
+    }
+
+    // As the window's preview: the photo at full size with the watermark, no resize, no
+    // conversion, no naming rules.
+    const QString photoPath = job.WaterMarks[std::size_t(options.PreviewIndex)]->ImagePath;
+    TBitmap32 photo;
+    QString error;
+    LoadPictureToBitmap32(&photo, photoPath, -1, -1, error);
+    if (photo.Empty()) {
+        Complain(QStringLiteral("cannot read %1: %2").arg(photoPath, error));
+        return kExitPhotoFailed;
+    }
+    TBitmap32 canvas(photo.Width(), photo.Height());
+    const TWaterMarkSettings settings = job.Settings();
+    const TBitmap32 watermark = job.LoadWatermarkSource(true);
+    DrawPlacement(TPlacementInput{settings, watermark, SharedRandom()}, photo, canvas);
+    const TSaveResult saved = SaveBitmap32ToFileEx(canvas, options.PreviewOut, -1);
+    if (saved.Outcome != TSaveOutcome::Written) {
+        Complain(QStringLiteral("cannot write %1: %2").arg(options.PreviewOut, saved.Error));
+        return kExitPhotoFailed;
+    }
+    return kExitOk;
+}
