@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "TSettingsValues.h"
+
 // Reads never fail: an absent value, a value of another type or a store that cannot be read
 // gives the default (empty text, false). Writes return false when the store cannot be opened
 // or written; nothing changes then.
