@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Prints the figures of bench/run-batch.sh: a table per photo class and job count, the ratios
+and the goals. Input rows: class, jobs, tool, photos, wall s, user s, sys s, peak KiB."""
+import sys
+from collections import defaultdict
+
+# Bytes of one decoded photo (32-bit pixels) per class.
+DECODED = {"24mp": 6000 * 4000 * 4, "12mp": 4000 * 3000 * 4}
+
+rows = defaultdict(dict)
+for line in open(sys.argv[1]):
+    cls, jobs, tool, n, wall, user, sys_s, rss = line.rstrip("\n").split("\t")
+    rows[(cls, int(jobs))][tool] = {
+        "n": int(n), "wall": float(wall), "cpu": float(user) + float(sys_s), "rss": int(rss) * 1024}
+
+
+def ms(r):
+    return 1000.0 * r["wall"] / r["n"]
+
+
+def goal(text, ok):
+    print(f"    {'met   ' if ok else 'MISSED'}  {text}")
+
+
+for (cls, jobs), tools in sorted(rows.items()):
+    print(f"\n{cls}, {next(iter(tools.values()))['n']} photos, {jobs} job(s)")
+    print(f"  {'tool':<20}{'ms/photo':>10}{'photos/s':>10}{'CPU s':>8}{'peak MiB':>10}")
+    for tool, r in tools.items():
+        print(f"  {tool:<20}{ms(r):>10.0f}{1000.0 / ms(r):>10.2f}{r['cpu']:>8.1f}"
+              f"{r['rss'] / 2**20:>10.0f}")
+    t, f = tools["tessary corner"], tools["floor"]
+    print("  ratios (corner):")
+    print(f"    throughput vs ImageMagick {ms(tools['imagemagick corner']) / ms(t):.2f}x, "
+          f"vs libvips {ms(tools['vips corner']) / ms(t):.2f}x; "
+          f"time vs floor {ms(t) / ms(f):.2f}x")
+    print(f"  ratios (fill): time vs floor {ms(tools['tessary fill']) / ms(f):.2f}x, "
+          f"throughput vs ImageMagick {ms(tools['imagemagick fill']) / ms(tools['tessary fill']):.2f}x")
+    print("  goals:")
+    goal("2x ImageMagick's throughput", ms(tools["imagemagick corner"]) / ms(t) >= 2.0)
+    goal("1.5x libvips's throughput", ms(tools["vips corner"]) / ms(t) >= 1.5)
+    goal("within 1.3x of the floor", ms(t) / ms(f) <= 1.3)
+    goal("fill within 1.5x of the floor", ms(tools["tessary fill"]) / ms(f) <= 1.5)
+    peak = max(t["rss"], tools["tessary fill"]["rss"])
+    goal(f"peak memory {peak / 2**20:.0f} MiB under four decoded photos "
+         f"({4 * DECODED.get(cls, 0) / 2**20:.0f} MiB)", peak < 4 * DECODED.get(cls, 0))
+
+for cls in sorted({c for c, _ in rows}):
+    one, two = rows.get((cls, 1)), rows.get((cls, 2))
+    if one and two:
+        for tool in ("tessary corner", "tessary fill"):
+            speedup = one[tool]["wall"] / two[tool]["wall"]
+            print(f"\n{cls} {tool}: speed-up from 1 to 2 jobs {speedup:.2f}x")
+            goal("at least 1.8x", speedup >= 1.8)

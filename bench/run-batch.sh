@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Times a whole batch of tessary-cli against the tools a user would pick instead, all doing the
+# same job on the same photos: the logo fitted into 20 % of the photo, 25 % transparency, bottom
+# right with a 10 px margin, JPEG quality 80 (and the same for the fill placement):
+#
+#   tessary      tessary-cli apply PROJECT --jobs N          (one process, N workers)
+#   imagemagick  convert PHOTO WM -composite                 (one process per photo, N at once)
+#   vips         vips composite2 PHOTO WM                    (one process per photo, N at once)
+#   floor        djpeg PHOTO | cjpeg -quality 80             (libjpeg-turbo alone: decode + encode)
+#
+# ImageMagick and libvips get the watermark prepared once (scaled, alpha at 75 %), and run one
+# thread per process (MAGICK_THREAD_LIMIT=1, VIPS_CONCURRENCY=1) so that N jobs means N cores.
+# Prints milliseconds per photo, photos per second, CPU time and peak memory (largest single
+# process), the ratios and the goals.
+#
+# Usage: bench/run-batch.sh            environment: CLASSES="24mp 12mp" JOBS_LIST="1 2"
+#                                      REPEAT=2 (best of) CORPUS=/tmp/tessary-corpus
+#                                      BUILD=<repo>/build-bench WORK=/tmp/tessary-bench
+set -euo pipefail
+
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(cd "$HERE/.." && pwd)
+CORPUS=${CORPUS:-/tmp/tessary-corpus}
+BUILD=${BUILD:-$ROOT/build-bench}
+WORK=${WORK:-/tmp/tessary-bench}
+CLASSES=${CLASSES:-"24mp 12mp"}
+JOBS_LIST=${JOBS_LIST:-"1 2"}
+REPEAT=${REPEAT:-2}
+MAKE_CORPUS=${MAKE_CORPUS:-$ROOT/../shared/bench/make_corpus.sh}
+[ -f "$MAKE_CORPUS" ] || MAKE_CORPUS=/work/shared/bench/make_corpus.sh
+IM=/usr/bin/convert # not a stand-in that may come first in PATH
+TIME=/usr/bin/time
+
+CORPUS=$CORPUS bash "$MAKE_CORPUS" >&2
+
+echo "building tessary-cli (Release) in $BUILD" >&2
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARY_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --target tessary-cli -j"$(nproc)" >/dev/null
+CLI=$BUILD/cli/tessary-cli
+
+rm -rf "$WORK"
+mkdir -p "$WORK/home/config" "$WORK/home/data" "$WORK/home/runtime"
+chmod 700 "$WORK/home/runtime"
+# A settings store of our own: no conversion, no resize, whatever the user has chosen.
+export XDG_CONFIG_HOME=$WORK/home/config XDG_DATA_HOME=$WORK/home/data
+export XDG_RUNTIME_DIR=$WORK/home/runtime QT_QPA_PLATFORM=offscreen
+export MAGICK_THREAD_LIMIT=1 VIPS_CONCURRENCY=1 OMP_NUM_THREADS=1
+RESULTS=$WORK/results.tsv
+: >"$RESULTS"
+
+# project CLASS PLACEMENT_PAGE OUT: a project of the class's photos with the corpus logo.
+project() {
+    local cls=$1 page=$2 out=$3 file=$WORK/$1-$2.TSRY i=0
+    {
+        echo "[IMAGES]"
+        echo "ImageCount=$(($(ls "$CORPUS/$cls"/*.jpg | wc -l) - 1))"
+        for f in "$CORPUS/$cls"/*.jpg; do
+            echo "$i=$f"
+            i=$((i + 1))
+        done
+        echo "[SETTINGS]"
+        echo "WTTypeUse=1"
+        echo "ImageFile=$CORPUS/logo.png"
+        echo "WTAngle=0"
+        echo "WTSize=1"      # "20"
+        echo "WTTextBlend=1" # "25"
+        echo "WTSaveTo=$out"
+        echo "WTSaveParam=1"
+        echo "WTType=$page" # 0 corner, 1 fill
+    } >"$file"
+    echo "$file"
+}
+
+# measure NAME CLASS JOBS COMMAND...: best wall time of REPEAT runs; appends a result row.
+measure() {
+    local name=$1 cls=$2 jobs=$3
+    shift 3
+    local best="" n
+    n=$(ls "$CORPUS/$cls"/*.jpg | wc -l)
+    for _ in $(seq "$REPEAT"); do
+        rm -rf "$WORK/out" && mkdir -p "$WORK/out"
+        "$TIME" -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/stderr.txt" || {
+            echo "$name failed:" >&2
+            cat "$WORK/stderr.txt" >&2
+            exit 1
+        }
+        local written
+        written=$(ls "$WORK/out" | wc -l)
+        [ "$written" -eq "$n" ] || {
+            echo "$name wrote $written of $n photos" >&2
+            exit 1
+        }
+        read -r wall user sys rss <"$WORK/time.txt"
+        if [ -z "$best" ] || awk -v a="$wall" -v b="${best%% *}" 'BEGIN{exit !(a<b)}'; then
+            best="$wall $user $sys $rss"
+        fi
+    done
+    read -r wall user sys rss <<<"$best"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cls" "$jobs" "$name" "$n" "$wall" "$user" "$sys" "$rss" \
+        >>"$RESULTS"
+    printf '  %-18s %s jobs: %6.2f s wall\n' "$name" "$jobs" "$wall" >&2
+}
+
+# parallel JOBS CMDFILE: runs the file's command lines, JOBS at once.
+parallel() { xargs -d '\n' -P "$1" -I{} sh -c '{}' <"$2"; }
+export -f parallel
+
+for cls in $CLASSES; do
+    echo "== $cls" >&2
+    cat "$CORPUS/$cls"/*.jpg >/dev/null # into the page cache
+    read -r lw lh < <(awk -F'\t' -v c="$cls" '$1==c {print $5, $6; exit}' "$CORPUS/manifest.tsv")
+    wm=$WORK/wm-$cls.png
+    "$IM" "$CORPUS/logo.png" -resize "${lw}x${lh}!" -channel A -evaluate multiply 0.75 +channel "$wm"
+    corner_proj=$(project "$cls" 0 "$WORK/out")
+    fill_proj=$(project "$cls" 1 "$WORK/out")
+
+    : >"$WORK/im-corner.cmd" && : >"$WORK/im-fill.cmd" && : >"$WORK/vips.cmd" && : >"$WORK/floor.cmd"
+    while IFS=$'\t' read -r c file w h _ _ x y; do
+        [ "$c" = "$cls" ] || continue
+        in=$CORPUS/$file
+        out=$WORK/out/$(basename "$file")
+        echo "$IM $in $wm -gravity southeast -geometry +10+10 -composite -quality 80 $out" >>"$WORK/im-corner.cmd"
+        echo "$IM $in \\( -size ${w}x${h} tile:$wm \\) -composite -quality 80 $out" >>"$WORK/im-fill.cmd"
+        echo "vips composite2 $in $wm '$out[Q=80]' over --x $x --y $y" >>"$WORK/vips.cmd"
+        echo "djpeg $in | cjpeg -quality 80 > $out" >>"$WORK/floor.cmd"
+    done <"$CORPUS/manifest.tsv"
+
+    for jobs in $JOBS_LIST; do
+        measure "tessary corner" "$cls" "$jobs" "$CLI" apply "$corner_proj" --corner 4 --jobs "$jobs" --on-conflict replace
+        measure "tessary fill" "$cls" "$jobs" "$CLI" apply "$fill_proj" --jobs "$jobs" --on-conflict replace
+        measure "imagemagick corner" "$cls" "$jobs" bash -c "parallel $jobs $WORK/im-corner.cmd"
+        measure "imagemagick fill" "$cls" "$jobs" bash -c "parallel $jobs $WORK/im-fill.cmd"
+        measure "vips corner" "$cls" "$jobs" bash -c "parallel $jobs $WORK/vips.cmd"
+        measure "floor" "$cls" "$jobs" bash -c "parallel $jobs $WORK/floor.cmd"
+    done
+done
+
+python3 "$HERE/report-batch.py" "$RESULTS"
