@@ -58,6 +58,19 @@ QImage View(const TBitmap32& bitmap) {
                   qsizetype(bitmap.Width()) * 4, QImage::Format_ARGB32);
 }
 
+bool IsOpaque(const TBitmap32& bitmap) {
+    const TColor32* p = bitmap.Bits();
+    const std::size_t n = std::size_t(bitmap.Width()) * std::size_t(bitmap.Height());
+    TColor32 all = 0xFF000000u;
+    for (std::size_t i = 0; i < n; ++i) all &= p[i];
+    return all == 0xFF000000u;
+}
+
+// Qt's PNG writer takes its compression on a 0-100 scale and uses zlib level value * 9 / 91.
+int PngCompressionOption(int zlibLevel) {
+    return (zlibLevel * 91 + 8) / 9;
+}
+
 bool IsPng(const QString& ext) {
     return ext == QLatin1String(".png");
 }
@@ -138,7 +151,7 @@ bool TQtImageWriter::Encode(const TBitmap32& bitmap, const QString& lowerExt, in
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, IsPng(lowerExt) ? "png" : IsBmp(lowerExt) ? "bmp" : "tiff");
-    if (IsPng(lowerExt)) writer.setCompression(kPngCompression);
+    if (IsPng(lowerExt)) writer.setCompression(PngCompressionOption(kPngCompression));
     if (IsTiff(lowerExt)) writer.setCompression(0);  // uncompressed
     if (!writer.write(image)) {
         error = writer.errorString();

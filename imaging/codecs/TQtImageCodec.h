@@ -19,7 +19,7 @@ public:
 // alpha); the metadata goes into PNG and TIFF.
 class TQtImageWriter : public TPictureWriter {
 public:
-    static constexpr int kPngCompression = 5;
+    static constexpr int kPngCompression = 5;  // zlib level
 
     const char* Name() const override { return "Qt"; }
     bool Accepts(const QString& lowerExt) const override;

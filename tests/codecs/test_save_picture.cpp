@@ -131,6 +131,14 @@ TEST_F(SavePicture, BmpIsTwentyFourBitAndJpegUsesQualityEighty) {
     EXPECT_EQ(int(jpeg[dqt + 5]), 6);
 }
 
+TEST_F(SavePicture, PngIsCompressed) {
+    // Stored without compression this flat picture takes 160 000 bytes of pixel data.
+    TBitmap32 flat(200, 200);
+    flat.Clear(Color32(10, 120, 200));
+    ASSERT_TRUE(SaveBitmap32ToFile(&flat, Path("flat.png"), -1));
+    EXPECT_LT(ReadAll(Path("flat.png")).size(), 5000);
+}
+
 TEST_F(SavePicture, UnknownExtensionWritesNothingAndCountsAsSuccess) {
     const TBitmap32 source = QuadrantBitmap(4, 4, false);
     for (const char* name : {"x.xyz", "noextension", "x.jpg.txt"}) {
