@@ -42,9 +42,7 @@ class TSettingsStore {
 public:
     // maker "Kelvo Software", product "Tessary" for the program; tests may use others.
     TSettingsStore(std::u16string maker, std::u16string product)
-        : m_maker(std::move(maker)), m_product(std::move(product))
-    {
-    }
+        : m_maker(std::move(maker)), m_product(std::move(product)) {}
 
     const std::u16string& Maker() const { return m_maker; }
     const std::u16string& Product() const { return m_product; }

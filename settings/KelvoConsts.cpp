@@ -4,8 +4,7 @@
 
 namespace KelvoConsts {
 
-QString ProductSite()
-{
+QString ProductSite() {
     QString site = qEnvironmentVariable(SiteEnvironmentVariable).trimmed();
     const QUrl url(site, QUrl::StrictMode);
     const bool usable = url.isValid() && !url.host().isEmpty() &&
@@ -15,12 +14,20 @@ QString ProductSite()
     return site;
 }
 
-QString SupportPage() { return ProductSite() + QStringLiteral("/support.php"); }
+QString SupportPage() {
+    return ProductSite() + QStringLiteral("/support.php");
+}
 
-QString WelcomePage() { return ProductSite() + QStringLiteral("/welcome.php"); }
+QString WelcomePage() {
+    return ProductSite() + QStringLiteral("/welcome.php");
+}
 
-QString UpdatesFile() { return ProductSite() + QStringLiteral("/updates.txt"); }
+QString UpdatesFile() {
+    return ProductSite() + QStringLiteral("/updates.txt");
+}
 
-QString DownloadAddress() { return ProductSite() + QStringLiteral("/upd/Tessary.exe"); }
+QString DownloadAddress() {
+    return ProductSite() + QStringLiteral("/upd/Tessary.exe");
+}
 
 }  // namespace KelvoConsts

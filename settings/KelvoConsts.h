@@ -20,10 +20,10 @@ inline const QString DefaultProductSite = QStringLiteral("https://tessary.kelvo-
 
 // The product site's base address, without a trailing slash.
 QString ProductSite();
-QString SupportPage();     // "/support.php"
-QString WelcomePage();     // "/welcome.php", opened on the first start
-QString UpdatesFile();     // "/updates.txt", the update information file
-QString DownloadAddress(); // "/upd/Tessary.exe"
+QString SupportPage();      // "/support.php"
+QString WelcomePage();      // "/welcome.php", opened on the first start
+QString UpdatesFile();      // "/updates.txt", the update information file
+QString DownloadAddress();  // "/upd/Tessary.exe"
 // The feature-suggestion form on an outside web-forms service.
 inline const QString SuggestionForm =
     QStringLiteral("https://forms.kelvo-software.com/tessary/suggest");
@@ -31,7 +31,6 @@ inline const QString SuggestionForm =
 // About-box texts.
 inline const QString AboutVersionCaption = QStringLiteral("Версия программы");
 inline const QString AboutCloseCaption = QStringLiteral("Закрыть");
-inline const QString RightsNotice =
-    QStringLiteral("© 2026 Kelvo Software. Все права защищены.");
+inline const QString RightsNotice = QStringLiteral("© 2026 Kelvo Software. Все права защищены.");
 
 }  // namespace KelvoConsts

@@ -10,61 +10,53 @@
 
 namespace {
 
-tplatform::TSettingsStore Store()
-{
+tplatform::TSettingsStore Store() {
     return tplatform::TSettingsStore(KelvoConsts::MakerName.toStdU16String(),
                                      KelvoConsts::ProductPathName.toStdU16String());
 }
 
-std::u16string_view View(QStringView text)
-{
+std::u16string_view View(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-QString FromU16(const std::u16string& text) { return QString::fromStdU16String(text); }
+QString FromU16(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
 
-QString FromPath(const std::filesystem::path& path)
-{
+QString FromPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
-std::filesystem::path ToPath(const QString& text)
-{
+std::filesystem::path ToPath(const QString& text) {
     return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
 // The current date-time as the store keeps it (to the millisecond of its OLE date).
-QDateTime NowAsStored(double oleNow)
-{
+QDateTime NowAsStored(double oleNow) {
     return FromOleDate(oleNow).value_or(QDateTime::currentDateTime());
 }
 
 }  // namespace
 
-QString RegReadString(QStringView name)
-{
+QString RegReadString(QStringView name) {
     const auto read = Store().ReadText(View(name));
     return read.Ok() ? FromU16(read.value) : QString();
 }
 
-bool RegWriteString(QStringView name, const QString& value)
-{
+bool RegWriteString(QStringView name, const QString& value) {
     return Store().WriteText(View(name), View(value));
 }
 
-bool RegReadBool(QStringView name)
-{
+bool RegReadBool(QStringView name) {
     const auto read = Store().ReadDword(View(name));
     return read.Ok() && read.value != 0;
 }
 
-bool RegWriteBool(QStringView name, bool value)
-{
+bool RegWriteBool(QStringView name, bool value) {
     return Store().WriteDword(View(name), value ? 1u : 0u);
 }
 
-QDateTime RegReadDate(QStringView name)
-{
+QDateTime RegReadDate(QStringView name) {
     const tplatform::TSettingsStore store = Store();
     const auto read = store.ReadOleDate(View(name));
     if (read.Ok()) {
@@ -75,41 +67,39 @@ QDateTime RegReadDate(QStringView name)
     return NowAsStored(now);
 }
 
-bool RegWriteDate(QStringView name, const QDateTime& value)
-{
+bool RegWriteDate(QStringView name, const QDateTime& value) {
     if (!value.isValid()) return false;
     return Store().WriteOleDate(View(name), ToOleDate(value));
 }
 
-std::optional<int> RegReadInteger(QStringView name)
-{
+std::optional<int> RegReadInteger(QStringView name) {
     const auto read = Store().ReadDword(View(name));
     if (!read.Ok()) return std::nullopt;
     return static_cast<int>(static_cast<std::int32_t>(read.value));
 }
 
-bool RegWriteInteger(QStringView name, int value)
-{
+bool RegWriteInteger(QStringView name, int value) {
     return Store().WriteDword(View(name), static_cast<std::uint32_t>(value));
 }
 
-int ResizeSideFromText(const QString& text)
-{
+int ResizeSideFromText(const QString& text) {
     return ParseIntegerText(text).value_or(kDefaultResizeSide);
 }
 
-QString GetShellFolder(int csidl) { return FromPath(tplatform::ShellFolder(csidl)); }
+QString GetShellFolder(int csidl) {
+    return FromPath(tplatform::ShellFolder(csidl));
+}
 
-QString GetUserDataFolder()
-{
+QString GetUserDataFolder() {
     return FromPath(tplatform::UserDataFolder(KelvoConsts::MakerName.toStdU16String(),
                                               KelvoConsts::ProductPathName.toStdU16String()));
 }
 
-int OpenURL(const QString& target) { return tplatform::OpenURL(View(target)); }
+int OpenURL(const QString& target) {
+    return tplatform::OpenURL(View(target));
+}
 
-bool RegisterProjectFileType()
-{
+bool RegisterProjectFileType() {
     tplatform::TFileTypeInfo info;
     info.extension = u"TSRY";
     info.description = u"Tessary Project";
@@ -121,8 +111,7 @@ bool RegisterProjectFileType()
 }
 
 TMessageBoxOwner ChooseMessageBoxOwner(const TWindowRef& active, const TWindowRef& mainWindow,
-                                       const void* applicationWindow)
-{
+                                       const void* applicationWindow) {
     if (active.window == nullptr || active.window == mainWindow.window)
         return {applicationWindow, mainWindow.caption};
     return {active.window, active.caption};

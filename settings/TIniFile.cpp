@@ -4,8 +4,7 @@
 
 namespace {
 
-std::optional<QString> SectionName(const QString& line)
-{
+std::optional<QString> SectionName(const QString& line) {
     const QString trimmed = line.trimmed();
     if (!trimmed.startsWith(u'[')) return std::nullopt;
     const qsizetype close = trimmed.indexOf(u']');
@@ -13,16 +12,14 @@ std::optional<QString> SectionName(const QString& line)
     return trimmed.mid(1, close - 1).trimmed();
 }
 
-QString Unquoted(const QString& value)
-{
+QString Unquoted(const QString& value) {
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == u'"' || value.front() == u'\''))
         return value.mid(1, value.size() - 2);
     return value;
 }
 
-QString OneLine(QString text)
-{
+QString OneLine(QString text) {
     text.replace(u'\r', u' ');
     text.replace(u'\n', u' ');
     return text;
@@ -30,8 +27,7 @@ QString OneLine(QString text)
 
 }  // namespace
 
-TIniFile TIniFile::FromBytes(const QByteArray& bytes)
-{
+TIniFile TIniFile::FromBytes(const QByteArray& bytes) {
     TDecodedText decoded = DecodeText(bytes);
     TIniFile file;
     file.m_encoding = decoded.encoding;
@@ -43,15 +39,13 @@ TIniFile TIniFile::FromBytes(const QByteArray& bytes)
     return file;
 }
 
-QByteArray TIniFile::ToBytes() const
-{
+QByteArray TIniFile::ToBytes() const {
     QString text;
     for (const QString& line : m_lines) text += line + QStringLiteral("\r\n");
     return EncodeText(text, m_encoding);
 }
 
-qsizetype TIniFile::FindSection(QStringView section) const
-{
+qsizetype TIniFile::FindSection(QStringView section) const {
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const auto name = SectionName(m_lines[i]);
         if (name && name->compare(section, Qt::CaseInsensitive) == 0) return i;
@@ -59,8 +53,7 @@ qsizetype TIniFile::FindSection(QStringView section) const
     return -1;
 }
 
-std::optional<TIniFile::TKeyLine> TIniFile::FindKey(qsizetype sectionLine, QStringView key) const
-{
+std::optional<TIniFile::TKeyLine> TIniFile::FindKey(qsizetype sectionLine, QStringView key) const {
     for (qsizetype i = sectionLine + 1; i < m_lines.size(); ++i) {
         const QString& line = m_lines[i];
         if (SectionName(line)) break;
@@ -72,8 +65,7 @@ std::optional<TIniFile::TKeyLine> TIniFile::FindKey(qsizetype sectionLine, QStri
     return std::nullopt;
 }
 
-std::optional<QString> TIniFile::Value(QStringView section, QStringView key) const
-{
+std::optional<QString> TIniFile::Value(QStringView section, QStringView key) const {
     const qsizetype sectionLine = FindSection(section);
     if (sectionLine < 0) return std::nullopt;
     const auto found = FindKey(sectionLine, key);
@@ -81,25 +73,21 @@ std::optional<QString> TIniFile::Value(QStringView section, QStringView key) con
     return found->value;
 }
 
-QString TIniFile::ReadString(QStringView section, QStringView key, const QString& fallback) const
-{
+QString TIniFile::ReadString(QStringView section, QStringView key, const QString& fallback) const {
     return Value(section, key).value_or(fallback);
 }
 
-int TIniFile::ReadInteger(QStringView section, QStringView key, int fallback) const
-{
+int TIniFile::ReadInteger(QStringView section, QStringView key, int fallback) const {
     const auto value = Value(section, key);
     if (!value) return fallback;
     return ParseIntegerText(*value).value_or(fallback);
 }
 
-bool TIniFile::ReadBool(QStringView section, QStringView key, bool fallback) const
-{
+bool TIniFile::ReadBool(QStringView section, QStringView key, bool fallback) const {
     return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(QStringView section, QStringView key, const QString& value)
-{
+void TIniFile::WriteString(QStringView section, QStringView key, const QString& value) {
     const QString line = OneLine(key.toString()) + u'=' + OneLine(value);
     qsizetype sectionLine = FindSection(section);
     if (sectionLine < 0) {
@@ -117,12 +105,10 @@ void TIniFile::WriteString(QStringView section, QStringView key, const QString& 
     m_lines.insert(insertAt, line);
 }
 
-void TIniFile::WriteInteger(QStringView section, QStringView key, int value)
-{
+void TIniFile::WriteInteger(QStringView section, QStringView key, int value) {
     WriteString(section, key, QString::number(value));
 }
 
-void TIniFile::WriteBool(QStringView section, QStringView key, bool value)
-{
+void TIniFile::WriteBool(QStringView section, QStringView key, bool value) {
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }

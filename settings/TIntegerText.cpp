@@ -1,7 +1,6 @@
 #include "TIntegerText.h"
 
-std::optional<int> ParseIntegerText(QStringView text)
-{
+std::optional<int> ParseIntegerText(QStringView text) {
     const QStringView trimmed = text.trimmed();
     qsizetype pos = 0;
     bool negative = false;

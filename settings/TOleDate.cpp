@@ -9,20 +9,20 @@ constexpr double kMsPerDay = 86400000.0;
 constexpr double kMinOleDate = -657434.0;
 constexpr double kMaxOleDate = 2958466.0;
 
-qint64 EpochJulianDay() { return QDate(1899, 12, 30).toJulianDay(); }
+qint64 EpochJulianDay() {
+    return QDate(1899, 12, 30).toJulianDay();
+}
 
 }  // namespace
 
-double ToOleDate(const QDateTime& dateTime)
-{
+double ToOleDate(const QDateTime& dateTime) {
     const QDateTime local = dateTime.toLocalTime();
     const qint64 days = local.date().toJulianDay() - EpochJulianDay();
     const double fraction = local.time().msecsSinceStartOfDay() / kMsPerDay;
     return days >= 0 ? static_cast<double>(days) + fraction : static_cast<double>(days) - fraction;
 }
 
-std::optional<QDateTime> FromOleDate(double oleDate)
-{
+std::optional<QDateTime> FromOleDate(double oleDate) {
     if (!std::isfinite(oleDate) || oleDate < kMinOleDate || oleDate >= kMaxOleDate)
         return std::nullopt;
     const double whole = std::trunc(oleDate);

@@ -13,8 +13,7 @@ constexpr qint64 kMaxProjectSize = 64 * 1024 * 1024;
 constexpr QStringView kImages = u"IMAGES";
 constexpr QStringView kSettings = u"SETTINGS";
 
-std::optional<QByteArray> ReadWhole(const QString& path)
-{
+std::optional<QByteArray> ReadWhole(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxProjectSize) return std::nullopt;
     QByteArray bytes = file.read(kMaxProjectSize + 1);
@@ -22,8 +21,7 @@ std::optional<QByteArray> ReadWhole(const QString& path)
     return bytes;
 }
 
-QStringList ReadImages(const TIniFile& ini)
-{
+QStringList ReadImages(const TIniFile& ini) {
     const int last = ini.ReadInteger(kImages, u"ImageCount", 0);
     // A file of n lines holds at most n keys, so indexes beyond that are all missing.
     const qsizetype bound = std::min<qsizetype>(last, ini.LineCount());
@@ -33,8 +31,7 @@ QStringList ReadImages(const TIniFile& ini)
     return images;
 }
 
-void ReadSource(const TIniFile& ini, TProjectData& data)
-{
+void ReadSource(const TIniFile& ini, TProjectData& data) {
     const TProjectData defaults;
     if (data.WTTypeUse == 1) {
         data.ImageFile = ini.ReadString(kSettings, u"ImageFile", defaults.ImageFile);
@@ -50,8 +47,7 @@ void ReadSource(const TIniFile& ini, TProjectData& data)
 
 }  // namespace
 
-TProjectData ProjectFromIni(const TIniFile& ini)
-{
+TProjectData ProjectFromIni(const TIniFile& ini) {
     const TProjectData defaults;
     TProjectData data;
     data.Images = ReadImages(ini);
@@ -66,15 +62,13 @@ TProjectData ProjectFromIni(const TIniFile& ini)
     return data;
 }
 
-std::optional<TProjectData> ReadProjectFile(const QString& path)
-{
+std::optional<TProjectData> ReadProjectFile(const QString& path) {
     const auto bytes = ReadWhole(path);
     if (!bytes) return std::nullopt;
     return ProjectFromIni(TIniFile::FromBytes(*bytes));
 }
 
-void ProjectToIni(const TProjectData& data, TIniFile& ini)
-{
+void ProjectToIni(const TProjectData& data, TIniFile& ini) {
     ini.WriteInteger(kImages, u"ImageCount", static_cast<int>(data.Images.size()) - 1);
     for (qsizetype i = 0; i < data.Images.size(); ++i)
         ini.WriteString(kImages, QString::number(i), data.Images[i]);
@@ -98,8 +92,7 @@ void ProjectToIni(const TProjectData& data, TIniFile& ini)
     ini.WriteInteger(kSettings, u"WTType", data.WTType);
 }
 
-bool WriteProjectFile(const QString& path, const TProjectData& data)
-{
+bool WriteProjectFile(const QString& path, const TProjectData& data) {
     TIniFile ini;
     if (QFile::exists(path)) {
         const auto bytes = ReadWhole(path);

@@ -8,6 +8,7 @@ namespace {
 
 // Windows-1251 (Cyrillic), bytes 0x80 to 0xFF; 0x98, unassigned, maps to U+0098 as Windows
 // itself does.
+// clang-format off
 constexpr std::array<char16_t, 128> kWindows1251High{{
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -26,9 +27,9 @@ constexpr std::array<char16_t, 128> kWindows1251High{{
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 }};
+// clang-format on
 
-bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> prefix)
-{
+bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> prefix) {
     if (bytes.size() < static_cast<qsizetype>(prefix.size())) return false;
     qsizetype i = 0;
     for (unsigned char b : prefix)
@@ -36,16 +37,14 @@ bool StartsWith(const QByteArray& bytes, std::initializer_list<unsigned char> pr
     return true;
 }
 
-QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
-{
+QString Decode(QStringConverter::Encoding encoding, QByteArrayView bytes) {
     QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
     return decoder.decode(bytes);
 }
 
 }  // namespace
 
-QString DecodeWindows1251(QByteArrayView bytes)
-{
+QString DecodeWindows1251(QByteArrayView bytes) {
     QString text;
     text.reserve(bytes.size());
     for (char b : bytes) {
@@ -55,10 +54,10 @@ QString DecodeWindows1251(QByteArrayView bytes)
     return text;
 }
 
-TDecodedText DecodeText(const QByteArray& bytes)
-{
+TDecodedText DecodeText(const QByteArray& bytes) {
     if (StartsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        return {Decode(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3)), TTextEncoding::Utf8Bom};
+        return {Decode(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3)),
+                TTextEncoding::Utf8Bom};
     if (StartsWith(bytes, {0xFF, 0xFE}))
         return {Decode(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2)),
                 TTextEncoding::Utf16LE};
@@ -71,13 +70,14 @@ TDecodedText DecodeText(const QByteArray& bytes)
     return {DecodeWindows1251(bytes), TTextEncoding::Windows1251};
 }
 
-QByteArray EncodeText(const QString& text, TTextEncoding encoding)
-{
+QByteArray EncodeText(const QString& text, TTextEncoding encoding) {
     switch (encoding) {
         case TTextEncoding::Utf16LE:
-            return QByteArray("\xFF\xFE", 2) + QStringEncoder(QStringConverter::Utf16LE).encode(text);
+            return QByteArray("\xFF\xFE", 2) +
+                   QStringEncoder(QStringConverter::Utf16LE).encode(text);
         case TTextEncoding::Utf16BE:
-            return QByteArray("\xFE\xFF", 2) + QStringEncoder(QStringConverter::Utf16BE).encode(text);
+            return QByteArray("\xFE\xFF", 2) +
+                   QStringEncoder(QStringConverter::Utf16BE).encode(text);
         case TTextEncoding::Utf8Bom:
             return QByteArray("\xEF\xBB\xBF", 3) + text.toUtf8();
         case TTextEncoding::Utf8:

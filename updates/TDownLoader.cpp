@@ -12,8 +12,7 @@
 
 namespace {
 
-bool WriteAtomically(const QString& path, const QByteArray& bytes)
-{
+bool WriteAtomically(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -25,14 +24,12 @@ bool WriteAtomically(const QString& path, const QByteArray& bytes)
 
 TDownLoader::TDownLoader(QObject* parent) : QThread(parent) {}
 
-TDownLoader::~TDownLoader()
-{
+TDownLoader::~TDownLoader() {
     quit();
     wait();
 }
 
-void TDownLoader::run()
-{
+void TDownLoader::run() {
     // The next check is due six days from now, whatever happens below.
     RegWriteDate(SettingNames::LastUpdate, QDateTime::currentDateTime());
 

@@ -21,21 +21,20 @@ const QString kLineBreak = QStringLiteral("\n\r");
 
 }  // namespace
 
-bool IsUpdateCheckDue(const QDateTime& lastUpdate, const QDateTime& now)
-{
+bool IsUpdateCheckDue(const QDateTime& lastUpdate, const QDateTime& now) {
     const qint64 wholeDays = std::llabs(lastUpdate.msecsTo(now)) / kMsPerDay;
     return wholeDays > kDueAfterWholeDays;
 }
 
-bool IsUpdateCheckDue()
-{
+bool IsUpdateCheckDue() {
     return IsUpdateCheckDue(RegReadDate(SettingNames::LastUpdate), QDateTime::currentDateTime());
 }
 
-QString UpdatesLocalCopy() { return GetUserDataFolder() + QStringLiteral("updates.txt"); }
+QString UpdatesLocalCopy() {
+    return GetUserDataFolder() + QStringLiteral("updates.txt");
+}
 
-TDownLoader* StartUpdateCheck(QObject* context, TUpdateOffer offer)
-{
+TDownLoader* StartUpdateCheck(QObject* context, TUpdateOffer offer) {
     auto* worker = new TDownLoader(context);
     worker->FURL = KelvoConsts::UpdatesFile();
     worker->FToFolder = UpdatesLocalCopy();
@@ -48,8 +47,7 @@ TDownLoader* StartUpdateCheck(QObject* context, TUpdateOffer offer)
     return worker;
 }
 
-QStringList ReadUpdateLines(const QString& path)
-{
+QStringList ReadUpdateLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     QString text = DecodeText(file.read(TDownLoader::kMaxBytes)).text;
@@ -60,26 +58,24 @@ QStringList ReadUpdateLines(const QString& path)
     return lines;
 }
 
-double ParseVersionNumber(const QString& text)
-{
+double ParseVersionNumber(const QString& text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     return ok && std::isfinite(value) ? value : 1.0;
 }
 
-std::optional<QString> UpdateOfferMessage(const QStringList& lines, const QString& ownVersion)
-{
+std::optional<QString> UpdateOfferMessage(const QStringList& lines, const QString& ownVersion) {
     if (lines.isEmpty()) return std::nullopt;
     if (!(ParseVersionNumber(lines[0]) > ParseVersionNumber(ownVersion))) return std::nullopt;
-    QString message = QStringLiteral("На сайте доступна новая версия программы (") + lines[0] +
-                      u')' + kLineBreak;
+    QString message =
+        QStringLiteral("На сайте доступна новая версия программы (") + lines[0] + u')' + kLineBreak;
     for (qsizetype i = 1; i <= kFreeTextLines && i < lines.size(); ++i)
         message += lines[i] + kLineBreak;
     return message + QStringLiteral("Вы хотите обновить программу?");
 }
 
-void DownLoaderTerminate(const QString& localCopy, const TUpdateOffer& offer)
-{
-    const auto message = UpdateOfferMessage(ReadUpdateLines(localCopy), KelvoConsts::ProgramVersion);
+void DownLoaderTerminate(const QString& localCopy, const TUpdateOffer& offer) {
+    const auto message =
+        UpdateOfferMessage(ReadUpdateLines(localCopy), KelvoConsts::ProgramVersion);
     if (message && offer) offer(*message);
 }

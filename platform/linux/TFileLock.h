@@ -17,8 +17,7 @@ namespace tplatform {
 
 class TFileLock {
 public:
-    explicit TFileLock(const QString& path)
-    {
+    explicit TFileLock(const QString& path) {
         m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0) return;
         int result = 0;
@@ -35,8 +34,7 @@ public:
     bool IsLocked() const { return m_fd >= 0; }
 
 private:
-    void Release()
-    {
+    void Release() {
         if (m_fd >= 0) ::close(m_fd);  // closing drops the lock
         m_fd = -1;
     }

@@ -12,8 +12,7 @@ namespace tplatform {
 
 namespace {
 
-std::optional<QStandardPaths::StandardLocation> LocationOf(int csidl)
-{
+std::optional<QStandardPaths::StandardLocation> LocationOf(int csidl) {
     switch (csidl) {
         case kCsidlAppData:
         case kCsidlLocalAppData:
@@ -31,8 +30,7 @@ std::optional<QStandardPaths::StandardLocation> LocationOf(int csidl)
 
 }  // namespace
 
-std::filesystem::path ShellFolder(int csidl)
-{
+std::filesystem::path ShellFolder(int csidl) {
     const auto location = LocationOf(csidl);
     if (!location) return {};
     QString folder = QStandardPaths::writableLocation(*location);
@@ -40,14 +38,12 @@ std::filesystem::path ShellFolder(int csidl)
     return QStringToPath(folder);
 }
 
-std::filesystem::path UserDataFolder(std::u16string_view maker, std::u16string_view product)
-{
+std::filesystem::path UserDataFolder(std::u16string_view maker, std::u16string_view product) {
     const QString base = PathToQString(ShellFolder(kCsidlAppData));
     return QStringToPath(base + u'/' + ToQString(maker) + u'/' + ToQString(product) + u'/');
 }
 
-std::filesystem::path ExecutablePath()
-{
+std::filesystem::path ExecutablePath() {
     if (QCoreApplication::instance()) return QStringToPath(QCoreApplication::applicationFilePath());
     return QStringToPath(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
 }

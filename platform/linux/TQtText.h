@@ -10,20 +10,20 @@
 
 namespace tplatform {
 
-inline QString ToQString(std::u16string_view text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+inline QString ToQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
-inline std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
+inline std::u16string ToU16(const QString& text) {
+    return text.toStdU16String();
+}
 
-inline QString PathToQString(const std::filesystem::path& path)
-{
+inline QString PathToQString(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
-inline std::filesystem::path QStringToPath(const QString& text)
-{
+inline std::filesystem::path QStringToPath(const QString& text) {
     return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 

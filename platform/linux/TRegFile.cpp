@@ -9,15 +9,13 @@ namespace {
 
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 
-bool IsPrintable(const QString& text)
-{
+bool IsPrintable(const QString& text) {
     for (QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
     return true;
 }
 
-QString Quote(const QString& text)
-{
+QString Quote(const QString& text) {
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
         if (c == u'\\' || c == u'"') out += u'\\';
@@ -28,8 +26,7 @@ QString Quote(const QString& text)
 
 // Reads a quoted string starting at `pos` (on the opening quote); moves `pos` past the closing
 // quote. Only \\ and \" are escapes, as in a registry export.
-std::optional<QString> ReadQuoted(const QString& line, qsizetype& pos)
-{
+std::optional<QString> ReadQuoted(const QString& line, qsizetype& pos) {
     if (pos >= line.size() || line[pos] != u'"') return std::nullopt;
     QString out;
     for (++pos; pos < line.size(); ++pos) {
@@ -50,8 +47,7 @@ std::optional<QString> ReadQuoted(const QString& line, qsizetype& pos)
     return std::nullopt;
 }
 
-std::optional<QByteArray> ParseHexBytes(const QString& text)
-{
+std::optional<QByteArray> ParseHexBytes(const QString& text) {
     QByteArray out;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return out;
@@ -65,16 +61,14 @@ std::optional<QByteArray> ParseHexBytes(const QString& text)
     return out;
 }
 
-QString HexBytes(const QByteArray& data)
-{
+QString HexBytes(const QByteArray& data) {
     QStringList parts;
     for (char b : data)
         parts << QStringLiteral("%1").arg(static_cast<unsigned char>(b), 2, 16, QLatin1Char('0'));
     return parts.join(u',');
 }
 
-std::optional<TRegFileValue> ParseData(const QString& name, const QString& text)
-{
+std::optional<TRegFileValue> ParseData(const QString& name, const QString& text) {
     const QString data = text.trimmed();
     if (data.startsWith(u'"')) {
         qsizetype pos = 0;
@@ -109,8 +103,7 @@ std::optional<TRegFileValue> ParseData(const QString& name, const QString& text)
     return TRegFileValue{name, type, *bytes};
 }
 
-std::optional<TRegFileValue> ParseValueLine(const QString& line)
-{
+std::optional<TRegFileValue> ParseValueLine(const QString& line) {
     qsizetype pos = 0;
     QString name;
     if (line.startsWith(u'@')) {
@@ -125,8 +118,7 @@ std::optional<TRegFileValue> ParseValueLine(const QString& line)
 }
 
 // Lines with the export's continuation (a trailing backslash) joined.
-QStringList LogicalLines(const QString& text)
-{
+QStringList LogicalLines(const QString& text) {
     QStringList lines;
     QString pending;
     for (QString line : text.split(u'\n')) {
@@ -144,13 +136,13 @@ QStringList LogicalLines(const QString& text)
     return lines;
 }
 
-QString SerializeValue(const TRegFileValue& value)
-{
+QString SerializeValue(const TRegFileValue& value) {
     const QString name = value.name.isEmpty() ? QStringLiteral("@") : Quote(value.name);
     if (value.type == kRegDword && value.data.size() == 4) {
         std::uint32_t dword = 0;
         for (int i = 0; i < 4; ++i)
-            dword |= static_cast<std::uint32_t>(static_cast<unsigned char>(value.data[i])) << (8 * i);
+            dword |= static_cast<std::uint32_t>(static_cast<unsigned char>(value.data[i]))
+                     << (8 * i);
         return name + QStringLiteral("=dword:%1").arg(dword, 8, 16, QLatin1Char('0'));
     }
     if (value.type == kRegSz && value.data.size() % 2 == 0 && !value.data.isEmpty()) {
@@ -163,8 +155,7 @@ QString SerializeValue(const TRegFileValue& value)
 
 }  // namespace
 
-QByteArray TextToRegSz(const QString& text)
-{
+QByteArray TextToRegSz(const QString& text) {
     QByteArray out;
     out.reserve((text.size() + 1) * 2);
     for (QChar c : text) {
@@ -175,8 +166,7 @@ QByteArray TextToRegSz(const QString& text)
     return out;
 }
 
-QString RegSzToText(const QByteArray& data)
-{
+QString RegSzToText(const QByteArray& data) {
     QString text;
     for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
         const auto c = static_cast<char16_t>(static_cast<unsigned char>(data[i]) |
@@ -187,8 +177,7 @@ QString RegSzToText(const QByteArray& data)
     return text;
 }
 
-std::optional<TRegFile> TRegFile::Parse(const QByteArray& bytes)
-{
+std::optional<TRegFile> TRegFile::Parse(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError()) return std::nullopt;
@@ -213,15 +202,13 @@ std::optional<TRegFile> TRegFile::Parse(const QByteArray& bytes)
     return file;
 }
 
-const TRegFileValue* TRegFile::Find(const QString& name) const
-{
+const TRegFileValue* TRegFile::Find(const QString& name) const {
     for (const TRegFileValue& value : m_values)
         if (value.name.compare(name, Qt::CaseInsensitive) == 0) return &value;
     return nullptr;
 }
 
-void TRegFile::Set(const QString& name, std::uint32_t type, const QByteArray& data)
-{
+void TRegFile::Set(const QString& name, std::uint32_t type, const QByteArray& data) {
     for (TRegFileValue& value : m_values) {
         if (value.name.compare(name, Qt::CaseInsensitive) == 0) {
             value.type = type;
@@ -232,8 +219,7 @@ void TRegFile::Set(const QString& name, std::uint32_t type, const QByteArray& da
     m_values.push_back(TRegFileValue{name, type, data});
 }
 
-QByteArray TRegFile::Serialize() const
-{
+QByteArray TRegFile::Serialize() const {
     QString text = kHeader + QStringLiteral("\n\n[") + m_keyPath + QStringLiteral("]\n");
     for (const TRegFileValue& value : m_values) text += SerializeValue(value) + u'\n';
     return text.toUtf8();

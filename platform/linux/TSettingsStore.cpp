@@ -31,8 +31,7 @@ struct TStorePaths {
     QString keyPath;
 };
 
-TStorePaths PathsOf(const TSettingsStore& store)
-{
+TStorePaths PathsOf(const TSettingsStore& store) {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString maker = ToQString(store.Maker());
     const QString product = ToQString(store.Product());
@@ -50,8 +49,7 @@ struct TLoaded {
     std::optional<TRegFile> file;
 };
 
-TLoaded Load(const TStorePaths& paths)
-{
+TLoaded Load(const TStorePaths& paths) {
     if (paths.folder.isEmpty()) return {TFileState::Unreadable, std::nullopt};
     QFile file(paths.file);
     if (!file.exists()) return {TFileState::Missing, std::nullopt};
@@ -64,8 +62,7 @@ TLoaded Load(const TStorePaths& paths)
 
 template <typename T, typename Decode>
 TStoreRead<T> ReadValue(const TSettingsStore& store, std::u16string_view name, std::uint32_t type,
-                        Decode decode)
-{
+                        Decode decode) {
     const TLoaded loaded = Load(PathsOf(store));
     if (loaded.state == TFileState::Missing) return {TStoreStatus::Absent, T{}};
     if (loaded.state != TFileState::Good) return {TStoreStatus::Unavailable, T{}};
@@ -77,30 +74,26 @@ TStoreRead<T> ReadValue(const TSettingsStore& store, std::u16string_view name, s
     return {TStoreStatus::Ok, std::move(*decoded)};
 }
 
-std::mutex& WriterMutex()
-{
+std::mutex& WriterMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-bool IsValidName(const QString& name)
-{
+bool IsValidName(const QString& name) {
     for (QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
     return true;
 }
 
 // A damaged store is kept aside for the user before the first good write replaces it.
-void KeepDamagedCopy(const QString& file)
-{
+void KeepDamagedCopy(const QString& file) {
     const QString copy = file + QStringLiteral(".damaged");
     QFile::remove(copy);
     QFile::copy(file, copy);
 }
 
 bool WriteValue(const TSettingsStore& store, std::u16string_view name, std::uint32_t type,
-                const QByteArray& data)
-{
+                const QByteArray& data) {
     const QString valueName = ToQString(name);
     if (!IsValidName(valueName)) return false;
     const TStorePaths paths = PathsOf(store);
@@ -123,15 +116,13 @@ bool WriteValue(const TSettingsStore& store, std::u16string_view name, std::uint
     return out.commit();
 }
 
-QByteArray DwordBytes(std::uint32_t value)
-{
+QByteArray DwordBytes(std::uint32_t value) {
     QByteArray bytes(4, '\0');
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     return bytes;
 }
 
-QByteArray DoubleBytes(double value)
-{
+QByteArray DoubleBytes(double value) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     QByteArray bytes(8, '\0');
@@ -141,8 +132,7 @@ QByteArray DoubleBytes(double value)
 
 }  // namespace
 
-TStoreRead<std::uint32_t> TSettingsStore::ReadDword(std::u16string_view name) const
-{
+TStoreRead<std::uint32_t> TSettingsStore::ReadDword(std::u16string_view name) const {
     return ReadValue<std::uint32_t>(
         *this, name, kRegDword, [](const QByteArray& data) -> std::optional<std::uint32_t> {
             if (data.size() != 4) return std::nullopt;
@@ -153,42 +143,35 @@ TStoreRead<std::uint32_t> TSettingsStore::ReadDword(std::u16string_view name) co
         });
 }
 
-TStoreRead<std::u16string> TSettingsStore::ReadText(std::u16string_view name) const
-{
-    return ReadValue<std::u16string>(
-        *this, name, kRegSz, [](const QByteArray& data) -> std::optional<std::u16string> {
-            return ToU16(RegSzToText(data));
+TStoreRead<std::u16string> TSettingsStore::ReadText(std::u16string_view name) const {
+    return ReadValue<std::u16string>(*this, name, kRegSz,
+                                     [](const QByteArray& data) -> std::optional<std::u16string> {
+                                         return ToU16(RegSzToText(data));
+                                     });
+}
+
+TStoreRead<double> TSettingsStore::ReadOleDate(std::u16string_view name) const {
+    return ReadValue<double>(
+        *this, name, kRegBinary, [](const QByteArray& data) -> std::optional<double> {
+            if (data.size() != 8) return std::nullopt;
+            std::uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
         });
 }
 
-TStoreRead<double> TSettingsStore::ReadOleDate(std::u16string_view name) const
-{
-    return ReadValue<double>(*this, name, kRegBinary,
-                             [](const QByteArray& data) -> std::optional<double> {
-                                 if (data.size() != 8) return std::nullopt;
-                                 std::uint64_t bits = 0;
-                                 for (int i = 0; i < 8; ++i)
-                                     bits |= static_cast<std::uint64_t>(
-                                                 static_cast<unsigned char>(data[i]))
-                                             << (8 * i);
-                                 double value = 0;
-                                 std::memcpy(&value, &bits, sizeof value);
-                                 return value;
-                             });
-}
-
-bool TSettingsStore::WriteDword(std::u16string_view name, std::uint32_t value) const
-{
+bool TSettingsStore::WriteDword(std::u16string_view name, std::uint32_t value) const {
     return WriteValue(*this, name, kRegDword, DwordBytes(value));
 }
 
-bool TSettingsStore::WriteText(std::u16string_view name, std::u16string_view value) const
-{
+bool TSettingsStore::WriteText(std::u16string_view name, std::u16string_view value) const {
     return WriteValue(*this, name, kRegSz, TextToRegSz(ToQString(value)));
 }
 
-bool TSettingsStore::WriteOleDate(std::u16string_view name, double value) const
-{
+bool TSettingsStore::WriteOleDate(std::u16string_view name, double value) const {
     return WriteValue(*this, name, kRegBinary, DoubleBytes(value));
 }
 

@@ -15,15 +15,13 @@ namespace tplatform {
 namespace {
 
 // Starts `program` with `argument` as its one argument, without a shell and without waiting.
-int StartDetached(const QString& program, const QString& argument)
-{
+int StartDetached(const QString& program, const QString& argument) {
     const QString found = QStandardPaths::findExecutable(program);
     if (found.isEmpty()) return kShellNoAssociation;
     return QProcess::startDetached(found, {argument}) ? kShellOk : kShellFileNotFound;
 }
 
-int StartBrowser(const QString& target)
-{
+int StartBrowser(const QString& target) {
     for (const char* browser : {"x-www-browser", "sensible-browser", "firefox"}) {
         if (!QStandardPaths::findExecutable(QLatin1String(browser)).isEmpty())
             return StartDetached(QLatin1String(browser), target);
@@ -31,8 +29,7 @@ int StartBrowser(const QString& target)
     return kShellNoAssociation;
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
-{
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -40,12 +37,13 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-QString XmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
+QString XmlEscaped(const QString& text) {
+    return text.toHtmlEscaped();
+}
 
 // One argument of a desktop entry's Exec key: always quoted, with the characters that the
 // quoting reserves escaped, then the string escaping of the entry file itself.
-QString DesktopExecArgument(const QString& argument)
-{
+QString DesktopExecArgument(const QString& argument) {
     QString quoted = QStringLiteral("\"");
     for (QChar c : argument) {
         if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
@@ -56,44 +54,42 @@ QString DesktopExecArgument(const QString& argument)
     return quoted.replace(u'\\', QStringLiteral("\\\\"));
 }
 
-bool HasLineBreak(const QString& text)
-{
+bool HasLineBreak(const QString& text) {
     return text.contains(u'\n') || text.contains(u'\r');
 }
 
-QString MimeTypeName(const TFileTypeInfo& info)
-{
+QString MimeTypeName(const TFileTypeInfo& info) {
     return QStringLiteral("application/x-") + ToQString(info.programName).toLower() +
            QStringLiteral("-project");
 }
 
-QByteArray MimeTypeXml(const TFileTypeInfo& info)
-{
+QByteArray MimeTypeXml(const TFileTypeInfo& info) {
     const QString ext = ToQString(info.extension);
     const QString mime = MimeTypeName(info);
     QString iconName = mime;
     iconName.replace(u'/', u'-');
     const QString xml =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                       "  <mime-type type=\"%1\">\n"
-                       "    <comment>%2</comment>\n"
-                       "    <icon name=\"%3\"/>\n"
-                       "    <glob pattern=\"*.%4\" case-sensitive=\"true\"/>\n"
-                       "    <glob pattern=\"*.%5\" case-sensitive=\"true\"/>\n"
-                       "  </mime-type>\n"
-                       "</mime-info>\n")
-            .arg(mime, XmlEscaped(ToQString(info.description)), iconName,
-                 XmlEscaped(ext.toUpper()), XmlEscaped(ext.toLower()));
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"%1\">\n"
+            "    <comment>%2</comment>\n"
+            "    <icon name=\"%3\"/>\n"
+            "    <glob pattern=\"*.%4\" case-sensitive=\"true\"/>\n"
+            "    <glob pattern=\"*.%5\" case-sensitive=\"true\"/>\n"
+            "  </mime-type>\n"
+            "</mime-info>\n")
+            .arg(mime, XmlEscaped(ToQString(info.description)), iconName, XmlEscaped(ext.toUpper()),
+                 XmlEscaped(ext.toLower()));
     return xml.toUtf8();
 }
 
-QByteArray DesktopEntry(const TFileTypeInfo& info, const QString& iconPath)
-{
+QByteArray DesktopEntry(const TFileTypeInfo& info, const QString& iconPath) {
     QString name = ToQString(info.programName);
     if (!name.isEmpty()) name[0] = name[0].toUpper();
     QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + name +
-                    QStringLiteral("\nExec=") + DesktopExecArgument(PathToQString(info.executable)) +
+                    QStringLiteral("\nExec=") +
+                    DesktopExecArgument(PathToQString(info.executable)) +
                     QStringLiteral(" %f\nMimeType=") + MimeTypeName(info) +
                     QStringLiteral(";\nTerminal=false\nCategories=Graphics;\n");
     if (!iconPath.isEmpty()) entry += QStringLiteral("Icon=") + iconPath + u'\n';
@@ -101,8 +97,7 @@ QByteArray DesktopEntry(const TFileTypeInfo& info, const QString& iconPath)
 }
 
 // Copies the project icon into the user's icon folder; the copy's path, or empty.
-QString InstallIcon(const QString& dataHome, const TFileTypeInfo& info)
-{
+QString InstallIcon(const QString& dataHome, const TFileTypeInfo& info) {
     const QFileInfo source(PathToQString(info.icon));
     if (!source.isFile()) return {};
     QString name = MimeTypeName(info);
@@ -114,8 +109,7 @@ QString InstallIcon(const QString& dataHome, const TFileTypeInfo& info)
 }
 
 // Lets the desktop pick up the new files; the tools are optional.
-void RefreshDesktopDatabases(const QString& dataHome)
-{
+void RefreshDesktopDatabases(const QString& dataHome) {
     StartDetached(QStringLiteral("update-mime-database"), dataHome + QStringLiteral("/mime"));
     StartDetached(QStringLiteral("update-desktop-database"),
                   dataHome + QStringLiteral("/applications"));
@@ -123,8 +117,7 @@ void RefreshDesktopDatabases(const QString& dataHome)
 
 }  // namespace
 
-int OpenURL(std::u16string_view target)
-{
+int OpenURL(std::u16string_view target) {
     const QString text = ToQString(target);
     // A leading dash would be read as an option by the opener, not as the address.
     if (text.isEmpty() || text.startsWith(u'-') || HasLineBreak(text)) return kShellFileNotFound;
@@ -133,23 +126,21 @@ int OpenURL(std::u16string_view target)
     return StartBrowser(text);
 }
 
-bool RegisterProjectFileType(const TFileTypeInfo& info)
-{
+bool RegisterProjectFileType(const TFileTypeInfo& info) {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString program = ToQString(info.programName).toLower();
     const QString executable = PathToQString(info.executable);
-    if (dataHome.isEmpty() || program.isEmpty() || program.contains(u'/') ||
-        executable.isEmpty() || HasLineBreak(executable))
+    if (dataHome.isEmpty() || program.isEmpty() || program.contains(u'/') || executable.isEmpty() ||
+        HasLineBreak(executable))
         return false;
 
     const QString iconPath = InstallIcon(dataHome, info);
-    const bool written =
-        WriteFileAtomically(dataHome + QStringLiteral("/mime/packages/") + program +
-                                QStringLiteral("-project.xml"),
-                            MimeTypeXml(info)) &&
-        WriteFileAtomically(
-            dataHome + QStringLiteral("/applications/") + program + QStringLiteral(".desktop"),
-            DesktopEntry(info, iconPath));
+    const bool written = WriteFileAtomically(dataHome + QStringLiteral("/mime/packages/") +
+                                                 program + QStringLiteral("-project.xml"),
+                                             MimeTypeXml(info)) &&
+                         WriteFileAtomically(dataHome + QStringLiteral("/applications/") + program +
+                                                 QStringLiteral(".desktop"),
+                                             DesktopEntry(info, iconPath));
     if (written) RefreshDesktopDatabases(dataHome);
     return written;
 }

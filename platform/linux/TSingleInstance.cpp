@@ -26,13 +26,11 @@ namespace {
 
 constexpr char kHandled = 1;
 
-QString RuntimeFolder()
-{
+QString RuntimeFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-bool PeerIsSameUser(const QLocalSocket& socket)
-{
+bool PeerIsSameUser(const QLocalSocket& socket) {
     ucred credentials{};
     socklen_t size = sizeof credentials;
     const auto fd = static_cast<int>(socket.socketDescriptor());
@@ -41,8 +39,7 @@ bool PeerIsSameUser(const QLocalSocket& socket)
 }
 
 // Collects one hand-over from a connected peer and answers it once handled.
-void ServeConnection(QLocalSocket* socket, const TSingleInstance::TReceiver& receiver)
-{
+void ServeConnection(QLocalSocket* socket, const TSingleInstance::TReceiver& receiver) {
     auto handled = std::make_shared<bool>(false);
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, receiver, handled] {
@@ -75,7 +72,8 @@ void ServeConnection(QLocalSocket* socket, const TSingleInstance::TReceiver& rec
 }  // namespace
 
 struct TSingleInstance::TImpl {
-    explicit TImpl(const QString& base) : lock(base + QStringLiteral(".lock")), socketPath(base + QStringLiteral(".socket")) {}
+    explicit TImpl(const QString& base)
+        : lock(base + QStringLiteral(".lock")), socketPath(base + QStringLiteral(".socket")) {}
 
     QLockFile lock;
     QString socketPath;
@@ -83,8 +81,7 @@ struct TSingleInstance::TImpl {
     bool primary = false;
 };
 
-TSingleInstance::TSingleInstance(std::u16string name) : m_name(std::move(name))
-{
+TSingleInstance::TSingleInstance(std::u16string name) : m_name(std::move(name)) {
     const QString folder = RuntimeFolder();
     const QString base = folder.isEmpty() ? QString() : folder + u'/' + ToQString(m_name);
     m_impl = std::make_unique<TImpl>(base);
@@ -93,8 +90,7 @@ TSingleInstance::TSingleInstance(std::u16string name) : m_name(std::move(name))
 
 TSingleInstance::~TSingleInstance() = default;
 
-bool TSingleInstance::TryBecomePrimary()
-{
+bool TSingleInstance::TryBecomePrimary() {
     if (m_impl->primary) return true;
     if (m_impl->lock.tryLock(0)) {
         m_impl->primary = true;
@@ -104,8 +100,7 @@ bool TSingleInstance::TryBecomePrimary()
     return m_impl->lock.error() != QLockFile::LockFailedError;
 }
 
-bool TSingleInstance::Listen(TReceiver receiver)
-{
+bool TSingleInstance::Listen(TReceiver receiver) {
     if (!m_impl->primary || m_impl->server) return false;
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -126,13 +121,13 @@ bool TSingleInstance::Listen(TReceiver receiver)
     return true;
 }
 
-bool TSingleInstance::SendToPrimary(std::u16string_view argument)
-{
+bool TSingleInstance::SendToPrimary(std::u16string_view argument) {
     QLocalSocket socket;
     socket.connectToServer(m_impl->socketPath);
     if (!socket.waitForConnected()) return false;
     const std::vector<std::uint8_t> message = EncodeCopyData(argument);
-    socket.write(reinterpret_cast<const char*>(message.data()), static_cast<qint64>(message.size()));
+    socket.write(reinterpret_cast<const char*>(message.data()),
+                 static_cast<qint64>(message.size()));
     // The primary answers once the argument has been handled, however long that takes.
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(-1)) return false;

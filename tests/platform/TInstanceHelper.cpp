@@ -14,8 +14,7 @@ namespace {
 
 const std::u16string kName = u"TsrykW9wmnj398rf8s8";
 
-int RunPrimary(QCoreApplication& app)
-{
+int RunPrimary(QCoreApplication& app) {
     tplatform::TSingleInstance instance(kName);
     if (!instance.TryBecomePrimary()) return 5;
     QTextStream out(stdout);
@@ -29,8 +28,7 @@ int RunPrimary(QCoreApplication& app)
     return app.exec();
 }
 
-int RunSecondary(const QString& argument)
-{
+int RunSecondary(const QString& argument) {
     tplatform::TSingleInstance instance(kName);
     if (instance.TryBecomePrimary()) return 3;
     return instance.SendToPrimary(argument.toStdU16String()) ? 0 : 4;
@@ -38,8 +36,7 @@ int RunSecondary(const QString& argument)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == u"primary") return RunPrimary(app);

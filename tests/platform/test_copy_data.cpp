@@ -8,8 +8,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Message(std::uint64_t dwData, std::uint32_t cbData, const Bytes& data)
-{
+Bytes Message(std::uint64_t dwData, std::uint32_t cbData, const Bytes& data) {
     Bytes out;
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<std::uint8_t>(dwData >> (8 * i)));
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(cbData >> (8 * i)));
@@ -17,14 +16,12 @@ Bytes Message(std::uint64_t dwData, std::uint32_t cbData, const Bytes& data)
     return out;
 }
 
-TEST(CopyData, EncodesHeaderAndNullTerminatedText)
-{
+TEST(CopyData, EncodesHeaderAndNullTerminatedText) {
     EXPECT_EQ(tplatform::EncodeCopyData(u"aЖ"), Message(0, 6, {'a', 0, 0x16, 0x04, 0, 0}));
     EXPECT_EQ(tplatform::EncodeCopyData(u""), Message(0, 2, {0, 0}));
 }
 
-TEST(CopyData, DecodesByTheReceiversRules)
-{
+TEST(CopyData, DecodesByTheReceiversRules) {
     const struct {
         const char* what;
         Bytes message;

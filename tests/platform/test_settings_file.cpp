@@ -10,10 +10,10 @@ namespace {
 
 using tplatform::TStoreStatus;
 
-const QByteArray kHead = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\M\\P]\n";
+const QByteArray kHead =
+    "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\M\\P]\n";
 
-TEST(SettingsFile, StatusOfADwordRead)
-{
+TEST(SettingsFile, StatusOfADwordRead) {
     const struct {
         const char* what;
         QByteArray file;
@@ -48,12 +48,11 @@ TEST(SettingsFile, StatusOfADwordRead)
     }
 }
 
-TEST(SettingsFile, TextsSurviveAnyCharacter)
-{
+TEST(SettingsFile, TextsSurviveAnyCharacter) {
     TTestEnvironment env;
     const tplatform::TSettingsStore store(u"M", u"P");
-    const std::u16string texts[] = {u"", u"\"quoted\" \\ back", u"line\r\nbreak\ttab",
-                                    u"Ёлка 🎄", std::u16string(u"nul\0inside", 10)};
+    const std::u16string texts[] = {u"", u"\"quoted\" \\ back", u"line\r\nbreak\ttab", u"Ёлка 🎄",
+                                    std::u16string(u"nul\0inside", 10)};
     for (const std::u16string& text : texts) {
         ASSERT_TRUE(store.WriteText(u"T", text));
         const auto read = store.ReadText(u"T");

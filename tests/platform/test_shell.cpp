@@ -11,8 +11,7 @@ namespace {
 
 class Shell : public ::testing::Test {
 protected:
-    Shell()
-    {
+    Shell() {
         m_bin = m_env.Root() + QStringLiteral("/bin");
         QDir().mkpath(m_bin);
         m_env.Set("PATH", m_bin);
@@ -21,8 +20,7 @@ protected:
     }
 
     // A stand-in tool that reports its argument count and first argument through the FIFO.
-    void AddTool(const char* name)
-    {
+    void AddTool(const char* name) {
         const QString path = m_bin + u'/' + QLatin1String(name);
         WriteAll(path, "#!/bin/sh\nprintf '%s|%s|" + QByteArray(name) + "' \"$#\" \"$1\" > '" +
                            QFile::encodeName(m_fifo) + "'\n");
@@ -37,25 +35,22 @@ protected:
     QString m_fifo;
 };
 
-TEST_F(Shell, OpensWithTheDesktopOpener)
-{
+TEST_F(Shell, OpensWithTheDesktopOpener) {
     AddTool("xdg-open");
     AddTool("x-www-browser");
     const std::u16string url = u"https://example.test/a b?x=1&y=$(id);`id`";
     ASSERT_EQ(tplatform::OpenURL(url), tplatform::kShellOk);
-    EXPECT_EQ(Called(), QStringLiteral("1|") + QString::fromStdU16String(url) +
-                            QStringLiteral("|xdg-open"));
+    EXPECT_EQ(Called(),
+              QStringLiteral("1|") + QString::fromStdU16String(url) + QStringLiteral("|xdg-open"));
 }
 
-TEST_F(Shell, FallsBackToABrowser)
-{
+TEST_F(Shell, FallsBackToABrowser) {
     AddTool("x-www-browser");
     ASSERT_EQ(tplatform::OpenURL(u"/home/u/help.chm"), tplatform::kShellOk);
     EXPECT_EQ(Called(), QStringLiteral("1|/home/u/help.chm|x-www-browser"));
 }
 
-TEST_F(Shell, ReportsFailureWithoutRunningAnything)
-{
+TEST_F(Shell, ReportsFailureWithoutRunningAnything) {
     EXPECT_LE(tplatform::OpenURL(u"https://example.test"), 32);  // no opener, no browser
     AddTool("xdg-open");
     EXPECT_EQ(tplatform::OpenURL(u"--help"), tplatform::kShellFileNotFound);
@@ -63,8 +58,7 @@ TEST_F(Shell, ReportsFailureWithoutRunningAnything)
     EXPECT_EQ(tplatform::OpenURL(u"a\nb"), tplatform::kShellFileNotFound);
 }
 
-TEST_F(Shell, RegistersTheProjectFileType)
-{
+TEST_F(Shell, RegistersTheProjectFileType) {
     const QString icon = m_env.Root() + QStringLiteral("/app/tsryproject.ico");
     ASSERT_TRUE(WriteAll(icon, "ICON"));
     tplatform::TFileTypeInfo info;
@@ -84,7 +78,8 @@ TEST_F(Shell, RegistersTheProjectFileType)
         EXPECT_TRUE(mime.contains(QStringLiteral("<glob pattern=\"*.tsry\"")));
         EXPECT_TRUE(mime.contains(QStringLiteral("<comment>Tessary Project</comment>")));
 
-        const QString copiedIcon = data + QStringLiteral("/icons/application-x-tessary-project.ico");
+        const QString copiedIcon =
+            data + QStringLiteral("/icons/application-x-tessary-project.ico");
         EXPECT_EQ(ReadAll(copiedIcon), QByteArray("ICON"));
         const QStringList desktop =
             QString::fromUtf8(ReadAll(data + QStringLiteral("/applications/tessary.desktop")))

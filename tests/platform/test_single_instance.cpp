@@ -20,21 +20,18 @@ protected:
     SingleInstance() { TTestEnvironment::App(); }
 
     // Starts the helper as the primary and waits until it listens.
-    static void StartPrimary(QProcess& process)
-    {
+    static void StartPrimary(QProcess& process) {
         process.start(QStringLiteral(TESSARY_INSTANCE_HELPER), {QStringLiteral("primary")});
         ASSERT_EQ(NextLine(process), QStringLiteral("ready"));
     }
 
-    static QString NextLine(QProcess& process)
-    {
+    static QString NextLine(QProcess& process) {
         while (!process.canReadLine())
             if (!process.waitForReadyRead(-1)) return QString();
         return QString::fromUtf8(process.readLine()).trimmed();
     }
 
-    static int RunSecondary(const QString& argument)
-    {
+    static int RunSecondary(const QString& argument) {
         QProcess process;
         process.start(QStringLiteral(TESSARY_INSTANCE_HELPER),
                       {QStringLiteral("secondary"), argument});
@@ -42,16 +39,14 @@ protected:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    static void Quit(QProcess& primary)
-    {
+    static void Quit(QProcess& primary) {
         EXPECT_EQ(RunSecondary(QStringLiteral("quit")), 0);
         EXPECT_EQ(NextLine(primary), QStringLiteral("received:quit"));
         primary.waitForFinished(-1);
         EXPECT_EQ(primary.exitCode(), 0);
     }
 
-    QString SocketPath() const
-    {
+    QString SocketPath() const {
         return m_env.RuntimeDir() + u'/' + QString::fromStdU16String(kName) +
                QStringLiteral(".socket");
     }
@@ -59,8 +54,7 @@ protected:
     TTestEnvironment m_env;
 };
 
-TEST_F(SingleInstance, SecondStartHandsItsArgumentOver)
-{
+TEST_F(SingleInstance, SecondStartHandsItsArgumentOver) {
     QProcess primary;
     StartPrimary(primary);
     const QString project = QStringLiteral("/home/пользователь/Мой проект.TSRY");
@@ -71,13 +65,11 @@ TEST_F(SingleInstance, SecondStartHandsItsArgumentOver)
     Quit(primary);
 }
 
-TEST_F(SingleInstance, WithoutAPrimaryTheFirstStartBecomesIt)
-{
+TEST_F(SingleInstance, WithoutAPrimaryTheFirstStartBecomesIt) {
     EXPECT_EQ(RunSecondary(QStringLiteral("x")), 3);
 }
 
-TEST_F(SingleInstance, CrashedPrimaryDoesNotBlockTheNextStart)
-{
+TEST_F(SingleInstance, CrashedPrimaryDoesNotBlockTheNextStart) {
     QProcess crashed;
     StartPrimary(crashed);
     crashed.kill();  // no clean-up: lock and socket files stay behind
@@ -93,8 +85,7 @@ TEST_F(SingleInstance, CrashedPrimaryDoesNotBlockTheNextStart)
 
 // Sends raw bytes to the primary in this process and lets the event loop run until the primary
 // has answered or dropped the connection; returns what it answered.
-QByteArray SendRaw(const QString& path, const QByteArray& bytes, bool closeAfterSending)
-{
+QByteArray SendRaw(const QString& path, const QByteArray& bytes, bool closeAfterSending) {
     QLocalSocket socket;
     QEventLoop loop;
     QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
@@ -107,14 +98,12 @@ QByteArray SendRaw(const QString& path, const QByteArray& bytes, bool closeAfter
     return socket.readAll();
 }
 
-QByteArray Raw(const std::vector<std::uint8_t>& bytes)
-{
+QByteArray Raw(const std::vector<std::uint8_t>& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<qsizetype>(bytes.size()));
 }
 
-TEST_F(SingleInstance, MalformedMessagesAreIgnored)
-{
+TEST_F(SingleInstance, MalformedMessagesAreIgnored) {
     tplatform::TSingleInstance instance(kName);
     ASSERT_TRUE(instance.TryBecomePrimary());
     std::vector<std::u16string> received;

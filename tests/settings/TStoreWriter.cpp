@@ -6,8 +6,7 @@
 
 #include "OtherFunc.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) return 2;
     const QString prefix = QString::fromLocal8Bit(argv[1]);
     const int count = std::atoi(argv[2]);

@@ -14,8 +14,7 @@
 
 class TTestEnvironment {
 public:
-    TTestEnvironment()
-    {
+    TTestEnvironment() {
         QDir root(m_root.path());
         root.mkpath(QStringLiteral("config"));
         root.mkpath(QStringLiteral("data"));
@@ -27,8 +26,7 @@ public:
         Set("XDG_RUNTIME_DIR", root.filePath(QStringLiteral("runtime")));
     }
 
-    ~TTestEnvironment()
-    {
+    ~TTestEnvironment() {
         for (const auto& [name, value] : m_saved) {
             if (value.isNull())
                 qunsetenv(name.c_str());
@@ -41,23 +39,20 @@ public:
     TTestEnvironment& operator=(const TTestEnvironment&) = delete;
 
     // Sets an environment variable until the environment goes.
-    void Set(const char* name, const QString& value)
-    {
+    void Set(const char* name, const QString& value) {
         if (m_saved.find(name) == m_saved.end())
             m_saved[name] = qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray();
         qputenv(name, value.toUtf8());
     }
 
     QString Root() const { return m_root.path(); }
-    QString StoreFile() const
-    {
+    QString StoreFile() const {
         return m_root.path() + QStringLiteral("/config/Kelvo Software/Tessary.reg");
     }
     QString DataHome() const { return m_root.path() + QStringLiteral("/data"); }
     QString RuntimeDir() const { return m_root.path() + QStringLiteral("/runtime"); }
 
-    static QCoreApplication& App()
-    {
+    static QCoreApplication& App() {
         static int argc = 1;
         static char name[] = "tessary-test";
         static char* argv[] = {name, nullptr};
@@ -70,14 +65,12 @@ private:
     std::map<std::string, QByteArray> m_saved;
 };
 
-inline QByteArray ReadAll(const QString& path)
-{
+inline QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline bool WriteAll(const QString& path, const QByteArray& bytes)
-{
+inline bool WriteAll(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();

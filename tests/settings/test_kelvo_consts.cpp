@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(KelvoConsts, NamesAndVersion)
-{
+TEST(KelvoConsts, NamesAndVersion) {
     EXPECT_EQ(KelvoConsts::ProductName, QStringLiteral("Tessary"));
     EXPECT_EQ(KelvoConsts::ProductPathName, QStringLiteral("Tessary"));
     EXPECT_EQ(KelvoConsts::ProgramVersion, QStringLiteral("2.0"));
@@ -17,8 +16,7 @@ TEST(KelvoConsts, NamesAndVersion)
     EXPECT_TRUE(KelvoConsts::DefaultProductSite.startsWith(QStringLiteral("https://")));
 }
 
-TEST(KelvoConsts, SiteAndItsPages)
-{
+TEST(KelvoConsts, SiteAndItsPages) {
     TTestEnvironment env;
     const struct {
         const char* variable;
@@ -41,16 +39,14 @@ TEST(KelvoConsts, SiteAndItsPages)
     }
 }
 
-TEST(Folders, UserDataFolderEndsWithSeparator)
-{
+TEST(Folders, UserDataFolderEndsWithSeparator) {
     TTestEnvironment env;
     EXPECT_EQ(GetUserDataFolder(), env.DataHome() + QStringLiteral("/Kelvo Software/Tessary/"));
     EXPECT_EQ(GetShellFolder(26), env.DataHome());
     EXPECT_TRUE(GetShellFolder(12345).isEmpty());
 }
 
-TEST(MessageBoxOwner, MainWindowOrTheActiveOne)
-{
+TEST(MessageBoxOwner, MainWindowOrTheActiveOne) {
     int application = 0;
     int mainWindow = 0;
     int settingsDialog = 0;

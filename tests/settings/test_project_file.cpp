@@ -17,8 +17,7 @@ protected:
     QString PathOf(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
 
     // Reads a project written from raw bytes.
-    TProjectData ReadBytes(const QByteArray& bytes)
-    {
+    TProjectData ReadBytes(const QByteArray& bytes) {
         const QString path = PathOf("raw.TSRY");
         EXPECT_TRUE(WriteAll(path, bytes));
         return ReadProjectFile(path).value_or(TProjectData{});
@@ -27,8 +26,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TProjectData PictureProject()
-{
+TProjectData PictureProject() {
     TProjectData data;
     data.Images = {QStringLiteral("/photos/a.jpg"), QStringLiteral("/photos/Отпуск б.png"),
                    QStringLiteral("/photos/c.tif")};
@@ -43,8 +41,7 @@ TProjectData PictureProject()
     return data;
 }
 
-TProjectData TextProject()
-{
+TProjectData TextProject() {
     TProjectData data;
     data.Images = {QStringLiteral("/photos/a.jpg")};
     data.WTTypeUse = 2;
@@ -58,8 +55,7 @@ TProjectData TextProject()
     return data;
 }
 
-TEST_F(ProjectFile, PictureProjectIsWrittenExactlyAndReadBack)
-{
+TEST_F(ProjectFile, PictureProjectIsWrittenExactlyAndReadBack) {
     const QString path = PathOf("p.TSRY");
     ASSERT_TRUE(WriteProjectFile(path, PictureProject()));
     EXPECT_EQ(QString::fromUtf8(ReadAll(path)),
@@ -71,20 +67,19 @@ TEST_F(ProjectFile, PictureProjectIsWrittenExactlyAndReadBack)
     EXPECT_EQ(ReadProjectFile(path), PictureProject());
 }
 
-TEST_F(ProjectFile, TextProjectRoundTrips)
-{
+TEST_F(ProjectFile, TextProjectRoundTrips) {
     const QString path = PathOf("t.TSRY");
     ASSERT_TRUE(WriteProjectFile(path, TextProject()));
     const QString text = QString::fromUtf8(ReadAll(path));
-    EXPECT_TRUE(text.contains(QStringLiteral("WTTypeUse=2\r\nWTText=© Фотостудия\r\nWTTextSized=1\r\n"
-                                             "WTTextFont=Liberation Sans\r\nWTTextSize=36\r\n"
-                                             "WTTextColor=16744512\r\nWTTextRenderQ=5\r\n")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("WTTypeUse=2\r\nWTText=© Фотостудия\r\nWTTextSized=1\r\n"
+                                     "WTTextFont=Liberation Sans\r\nWTTextSize=36\r\n"
+                                     "WTTextColor=16744512\r\nWTTextRenderQ=5\r\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("ImageFile")));
     EXPECT_EQ(ReadProjectFile(path), TextProject());
 }
 
-TEST_F(ProjectFile, EmptyListIsLastIndexMinusOne)
-{
+TEST_F(ProjectFile, EmptyListIsLastIndexMinusOne) {
     const QString path = PathOf("e.TSRY");
     TProjectData data = PictureProject();
     data.Images.clear();
@@ -93,27 +88,27 @@ TEST_F(ProjectFile, EmptyListIsLastIndexMinusOne)
     EXPECT_TRUE(ReadProjectFile(path)->Images.isEmpty());
 }
 
-TEST_F(ProjectFile, ResavingKeepsKeysItDoesNotWrite)
-{
+TEST_F(ProjectFile, ResavingKeepsKeysItDoesNotWrite) {
     const QString path = PathOf("r.TSRY");
-    ASSERT_TRUE(WriteAll(path, "; made by hand\r\n[OTHER]\r\nKeep=me\r\n\r\n"
-                               "[IMAGES]\r\nImageCount=3\r\n0=/x\r\n1=/y\r\n2=/z\r\n3=/w\r\n\r\n"));
+    ASSERT_TRUE(WriteAll(path,
+                         "; made by hand\r\n[OTHER]\r\nKeep=me\r\n\r\n"
+                         "[IMAGES]\r\nImageCount=3\r\n0=/x\r\n1=/y\r\n2=/z\r\n3=/w\r\n\r\n"));
     ASSERT_TRUE(WriteProjectFile(path, PictureProject()));
     TProjectData text = TextProject();
     ASSERT_TRUE(WriteProjectFile(path, text));
 
     const QString written = QString::fromUtf8(ReadAll(path));
-    EXPECT_TRUE(written.startsWith(QStringLiteral("; made by hand\r\n[OTHER]\r\nKeep=me\r\n\r\n"
-                                                  "[IMAGES]\r\nImageCount=0\r\n0=/photos/a.jpg\r\n"
-                                                  "1=/photos/Отпуск б.png\r\n2=/photos/c.tif\r\n"
-                                                  "3=/w\r\n\r\n[SETTINGS]\r\n")));
+    EXPECT_TRUE(
+        written.startsWith(QStringLiteral("; made by hand\r\n[OTHER]\r\nKeep=me\r\n\r\n"
+                                          "[IMAGES]\r\nImageCount=0\r\n0=/photos/a.jpg\r\n"
+                                          "1=/photos/Отпуск б.png\r\n2=/photos/c.tif\r\n"
+                                          "3=/w\r\n\r\n[SETTINGS]\r\n")));
     EXPECT_TRUE(written.contains(QStringLiteral("ImageFile=/logos/logo.png")));
     // The reader stops at the last index and reads only the chosen source's keys.
     EXPECT_EQ(ReadProjectFile(path), text);
 }
 
-TEST_F(ProjectFile, MissingKeysTakeTheirDefaults)
-{
+TEST_F(ProjectFile, MissingKeysTakeTheirDefaults) {
     const TProjectData read = ReadBytes("[IMAGES]\r\n0=/only\r\n[SETTINGS]\r\nWTTypeUse=2\r\n");
     TProjectData expected;
     expected.Images = {QStringLiteral("/only")};  // "ImageCount" missing counts as 0
@@ -124,16 +119,14 @@ TEST_F(ProjectFile, MissingKeysTakeTheirDefaults)
     EXPECT_EQ(read.WTTextRenderQ, 1);
 }
 
-TEST_F(ProjectFile, NotAProjectOpensEmptyWithNeitherSource)
-{
+TEST_F(ProjectFile, NotAProjectOpensEmptyWithNeitherSource) {
     const TProjectData read = ReadBytes("just some text\nwith = signs\n");
     EXPECT_EQ(read.Images, QStringList{QString()});  // key "0" of "ImageCount" 0, absent
     EXPECT_EQ(read.WTTypeUse, 0);
     EXPECT_EQ(read.WTSize, 2);
 }
 
-TEST_F(ProjectFile, ValuesThatAreNotNumbersTakeTheDefault)
-{
+TEST_F(ProjectFile, ValuesThatAreNotNumbersTakeTheDefault) {
     const struct {
         const char* line;
         int TProjectData::*field;
@@ -156,8 +149,7 @@ TEST_F(ProjectFile, ValuesThatAreNotNumbersTakeTheDefault)
     }
 }
 
-TEST_F(ProjectFile, FlagsAreAnyNonZeroInteger)
-{
+TEST_F(ProjectFile, FlagsAreAnyNonZeroInteger) {
     const std::pair<const char*, bool> cases[] = {
         {"1", true}, {"2", true}, {"-1", true}, {"0", false}, {"yes", false}, {"", false},
     };
@@ -167,8 +159,7 @@ TEST_F(ProjectFile, FlagsAreAnyNonZeroInteger)
     }
 }
 
-TEST_F(ProjectFile, NamesIgnoreCaseAndBlanks)
-{
+TEST_F(ProjectFile, NamesIgnoreCaseAndBlanks) {
     const TProjectData read = ReadBytes(
         "[images]\nimagecount = 1\n 0 = /a b \n1=\"/quoted\"\n"
         "[ Settings ]\nwttypeuse=1\nIMAGEFILE=/logo.png\nWTText=ignored\n");
@@ -178,16 +169,14 @@ TEST_F(ProjectFile, NamesIgnoreCaseAndBlanks)
     EXPECT_TRUE(read.WTText.isEmpty());
 }
 
-TEST_F(ProjectFile, HugeLastIndexStopsAtTheKeysThatCanExist)
-{
+TEST_F(ProjectFile, HugeLastIndexStopsAtTheKeysThatCanExist) {
     const TProjectData read = ReadBytes("[IMAGES]\nImageCount=2147483647\n0=/a\n1=/b\n");
     ASSERT_GE(read.Images.size(), 2);
     EXPECT_LE(read.Images.size(), 10);
     EXPECT_EQ(read.Images.mid(0, 2), (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
 }
 
-TEST_F(ProjectFile, FilesOfOtherSystemsAreDecoded)
-{
+TEST_F(ProjectFile, FilesOfOtherSystemsAreDecoded) {
     const QString path = QStringLiteral("C:\\Фото\\Ёлка.jpg");
     const QByteArray ascii = "[IMAGES]\r\nImageCount=0\r\n0=";
     // "C:\Фото\Ёлка.jpg" in Windows-1251.
@@ -207,8 +196,7 @@ TEST_F(ProjectFile, FilesOfOtherSystemsAreDecoded)
         EXPECT_EQ(ReadBytes(bytes).Images, QStringList{path}) << bytes.toHex().toStdString();
 }
 
-TEST_F(ProjectFile, Windows1251TableMatchesTheCodePage)
-{
+TEST_F(ProjectFile, Windows1251TableMatchesTheCodePage) {
     QByteArray all;
     for (int b = 0x80; b <= 0xFF; ++b) all.append(static_cast<char>(b));
     const QString text = DecodeWindows1251(all);
@@ -219,8 +207,7 @@ TEST_F(ProjectFile, Windows1251TableMatchesTheCodePage)
     EXPECT_EQ(text[0xA8 - 0x80], QChar(0x0401));  // Ё
 }
 
-TEST_F(ProjectFile, ResavingAnOldFileWritesUtf8AndKeepsItsText)
-{
+TEST_F(ProjectFile, ResavingAnOldFileWritesUtf8AndKeepsItsText) {
     const QString path = PathOf("old.TSRY");
     ASSERT_TRUE(WriteAll(path, "[SETTINGS]\r\nWTSaveTo=C:\\\xD4\xEE\xF2\xEE\r\n"));
     TProjectData data = ReadProjectFile(path).value();
@@ -234,15 +221,13 @@ TEST_F(ProjectFile, ResavingAnOldFileWritesUtf8AndKeepsItsText)
     EXPECT_EQ(ReadProjectFile(path)->WTTextBlend, 3);
 }
 
-TEST_F(ProjectFile, Utf16FileStaysUtf16)
-{
+TEST_F(ProjectFile, Utf16FileStaysUtf16) {
     TIniFile ini = TIniFile::FromBytes(QByteArray("\xFF\xFE[\0A\0]\0", 8));
     ini.WriteString(u"A", u"k", QStringLiteral("ж"));
     EXPECT_EQ(ini.ToBytes(), QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0k\0=\0\x36\x04\r\0\n\0", 22));
 }
 
-TEST_F(ProjectFile, LineBreaksCannotInjectKeys)
-{
+TEST_F(ProjectFile, LineBreaksCannotInjectKeys) {
     const QString path = PathOf("n.TSRY");
     TProjectData data = PictureProject();
     data.Images = {QStringLiteral("/a\n[SETTINGS]\nWTSaveTo=/elsewhere")};
@@ -252,8 +237,7 @@ TEST_F(ProjectFile, LineBreaksCannotInjectKeys)
     EXPECT_EQ(read.Images.size(), 1);
 }
 
-TEST_F(ProjectFile, FailuresAreReported)
-{
+TEST_F(ProjectFile, FailuresAreReported) {
     EXPECT_EQ(ReadProjectFile(PathOf("missing.TSRY")), std::nullopt);
     EXPECT_FALSE(WriteProjectFile(PathOf("no/such/folder/p.TSRY"), PictureProject()));
     EXPECT_FALSE(WriteProjectFile(m_dir.path(), PictureProject()));  // a folder, not a file

@@ -20,13 +20,11 @@ protected:
 };
 
 // Within a few seconds of now: the reads that give "now" are compared with this.
-bool IsAboutNow(const QDateTime& value)
-{
+bool IsAboutNow(const QDateTime& value) {
     return value.isValid() && std::llabs(value.secsTo(QDateTime::currentDateTime())) < 60;
 }
 
-TEST_F(SettingsStore, FreshStoreGivesEveryDefault)
-{
+TEST_F(SettingsStore, FreshStoreGivesEveryDefault) {
     for (const TSettingInfo& info : kSettingValues) {
         SCOPED_TRACE(info.name.toString().toStdString());
         switch (info.kind) {
@@ -46,16 +44,14 @@ TEST_F(SettingsStore, FreshStoreGivesEveryDefault)
     }
 }
 
-TEST_F(SettingsStore, FirstReadOfLastUpdateStoresNow)
-{
+TEST_F(SettingsStore, FirstReadOfLastUpdateStoresNow) {
     const QDateTime first = RegReadDate(SettingNames::LastUpdate);
     EXPECT_TRUE(IsAboutNow(first));
     EXPECT_TRUE(ReadAll(m_env.StoreFile()).contains("\"LastUpdate\"=hex:"));
     EXPECT_EQ(RegReadDate(SettingNames::LastUpdate), first);
 }
 
-TEST_F(SettingsStore, ValuesRoundTrip)
-{
+TEST_F(SettingsStore, ValuesRoundTrip) {
     const QString text = QStringLiteral("Темный \"стиль\" C:\\path\\ ; = [x]\nline two\t!");
     ASSERT_TRUE(RegWriteString(SettingNames::Skin, text));
     ASSERT_TRUE(RegWriteBool(SettingNames::HideTray, true));
@@ -73,8 +69,7 @@ TEST_F(SettingsStore, ValuesRoundTrip)
     EXPECT_EQ(RegReadString(SettingNames::Skin), text);  // other values untouched
 }
 
-TEST_F(SettingsStore, FileIsAReadableRegistryExport)
-{
+TEST_F(SettingsStore, FileIsAReadableRegistryExport) {
     ASSERT_TRUE(RegWriteBool(SettingNames::NotFirstRun, true));
     ASSERT_TRUE(RegWriteString(SettingNames::NewFormat, QStringLiteral("JPEG")));
     ASSERT_TRUE(RegWriteInteger(SettingNames::CountRuns, 2));
@@ -86,8 +81,7 @@ TEST_F(SettingsStore, FileIsAReadableRegistryExport)
                          "\"CountRuns\"=dword:00000002\n"));
 }
 
-TEST_F(SettingsStore, HandEditedFileIsRead)
-{
+TEST_F(SettingsStore, HandEditedFileIsRead) {
     ASSERT_TRUE(WriteAll(m_env.StoreFile(),
                          "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
                          "; edited by hand\r\n"
@@ -112,10 +106,10 @@ class SettingsStoreWrongType : public SettingsStore,
                                public ::testing::WithParamInterface<TWrongTypeCase> {};
 
 // A value of another type or size reads as the default and is left in place.
-TEST_P(SettingsStoreWrongType, ReadsAsDefaultAndStays)
-{
-    const QByteArray file = QByteArray("Windows Registry Editor Version 5.00\n\n"
-                                       "[HKEY_CURRENT_USER\\Software\\Kelvo Software\\Tessary]\n") +
+TEST_P(SettingsStoreWrongType, ReadsAsDefaultAndStays) {
+    const QByteArray file = QByteArray(
+                                "Windows Registry Editor Version 5.00\n\n"
+                                "[HKEY_CURRENT_USER\\Software\\Kelvo Software\\Tessary]\n") +
                             GetParam().stored + '\n';
     ASSERT_TRUE(WriteAll(m_env.StoreFile(), file));
     const QString name = QString::fromLatin1(GetParam().name);
@@ -141,15 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
         TWrongTypeCase{"\"LastUpdate\"=hex:00,00,00,00,00,00,f0,7f", "LastUpdate",
                        TSettingKind::DateTime}));  // infinity
 
-TEST_F(SettingsStore, TextReadOfANumberIsEmpty)
-{
+TEST_F(SettingsStore, TextReadOfANumberIsEmpty) {
     ASSERT_TRUE(RegWriteBool(SettingNames::NewFormat, true));
     EXPECT_TRUE(RegReadString(SettingNames::NewFormat).isEmpty());
     EXPECT_EQ(RegReadInteger(SettingNames::NewFormat), 1);
 }
 
-TEST_F(SettingsStore, UnwritableFolderReadsDefaultsAndWritesFail)
-{
+TEST_F(SettingsStore, UnwritableFolderReadsDefaultsAndWritesFail) {
     // A folder below a plain file cannot be created, even by root.
     const QString blocker = m_env.Root() + QStringLiteral("/blocker");
     ASSERT_TRUE(WriteAll(blocker, "x"));
@@ -164,12 +156,12 @@ TEST_F(SettingsStore, UnwritableFolderReadsDefaultsAndWritesFail)
     EXPECT_TRUE(IsAboutNow(RegReadDate(SettingNames::LastUpdate)));
 }
 
-TEST_F(SettingsStore, DamagedFileReadsAsDefaultsUntilAGoodWrite)
-{
-    const QByteArray damaged("Windows Registry Editor Version 5.00\n\n"
-                             "[HKEY_CURRENT_USER\\Software\\Kelvo Software\\Tessary]\n"
-                             "\"HideTray\"=dword:00000001\n"
-                             "\"Skin\"=\"unterminated\n");
+TEST_F(SettingsStore, DamagedFileReadsAsDefaultsUntilAGoodWrite) {
+    const QByteArray damaged(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Kelvo Software\\Tessary]\n"
+        "\"HideTray\"=dword:00000001\n"
+        "\"Skin\"=\"unterminated\n");
     ASSERT_TRUE(WriteAll(m_env.StoreFile(), damaged));
     EXPECT_FALSE(RegReadBool(SettingNames::HideTray));
     EXPECT_TRUE(IsAboutNow(RegReadDate(SettingNames::LastUpdate)));
@@ -180,8 +172,7 @@ TEST_F(SettingsStore, DamagedFileReadsAsDefaultsUntilAGoodWrite)
     EXPECT_EQ(ReadAll(m_env.StoreFile() + QStringLiteral(".damaged")), damaged);
 }
 
-TEST_F(SettingsStore, ConcurrentThreadsLoseNothing)
-{
+TEST_F(SettingsStore, ConcurrentThreadsLoseNothing) {
     constexpr int kThreads = 4;
     constexpr int kValues = 8;
     std::vector<std::thread> threads;
@@ -197,8 +188,7 @@ TEST_F(SettingsStore, ConcurrentThreadsLoseNothing)
             EXPECT_EQ(RegReadInteger(QStringLiteral("T%1_%2").arg(t).arg(i)), t * 1000 + i);
 }
 
-TEST_F(SettingsStore, ConcurrentProcessesLoseNothing)
-{
+TEST_F(SettingsStore, ConcurrentProcessesLoseNothing) {
     constexpr int kValues = 12;
     const QString helper = QStringLiteral(TESSARY_STORE_WRITER);
     QProcess first;
@@ -217,18 +207,16 @@ TEST_F(SettingsStore, ConcurrentProcessesLoseNothing)
                 << prefix << i;
 }
 
-TEST(ResizeSide, TextOrDefault)
-{
+TEST(ResizeSide, TextOrDefault) {
     const std::pair<const char*, int> cases[] = {
-        {"", 1000}, {"abc", 1000}, {"800", 800}, {" 640 ", 640}, {"12px", 1000},
-        {"-5", -5}, {"99999999999", 1000},
+        {"", 1000},     {"abc", 1000}, {"800", 800},          {" 640 ", 640},
+        {"12px", 1000}, {"-5", -5},    {"99999999999", 1000},
     };
     for (const auto& [text, side] : cases)
         EXPECT_EQ(ResizeSideFromText(QString::fromLatin1(text)), side) << text;
 }
 
-TEST(OleDate, KnownDates)
-{
+TEST(OleDate, KnownDates) {
     const struct {
         double ole;
         QDateTime local;

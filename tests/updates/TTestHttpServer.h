@@ -9,18 +9,18 @@
 
 class TTestHttpServer {
 public:
-    TTestHttpServer(int status, QByteArray body) : m_status(status), m_body(std::move(body))
-    {
+    TTestHttpServer(int status, QByteArray body) : m_status(status), m_body(std::move(body)) {
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { Accept(); });
         m_server.listen(QHostAddress::LocalHost, 0);
     }
 
-    QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString Base() const {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
     const QStringList& Paths() const { return m_paths; }
 
 private:
-    void Accept()
-    {
+    void Accept() {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {

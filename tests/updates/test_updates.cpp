@@ -20,20 +20,18 @@ using namespace Qt::Literals::StringLiterals;
 constexpr qint64 kHour = 3600;
 constexpr qint64 kDay = 24 * kHour;
 
-TEST(UpdateDue, SixWholeDaysEitherWay)
-{
+TEST(UpdateDue, SixWholeDaysEitherWay) {
     const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
     const std::pair<qint64, bool> cases[] = {
-        {0, false},           {5 * kDay, false}, {5 * kDay + 23 * kHour, false},
-        {6 * kDay, true},     {30 * kDay, true}, {-7 * kDay, true},  // clock set back
+        {0, false},         {5 * kDay, false}, {5 * kDay + 23 * kHour, false},
+        {6 * kDay, true},   {30 * kDay, true}, {-7 * kDay, true},  // clock set back
         {-5 * kDay, false},
     };
     for (const auto& [ago, due] : cases)
         EXPECT_EQ(IsUpdateCheckDue(now.addSecs(-ago), now), due) << ago;
 }
 
-TEST(UpdateDue, FirstStartNeverChecksAndStartsTheClock)
-{
+TEST(UpdateDue, FirstStartNeverChecksAndStartsTheClock) {
     TTestEnvironment env;
     EXPECT_FALSE(IsUpdateCheckDue());
     EXPECT_TRUE(ReadAll(env.StoreFile()).contains("\"LastUpdate\"=hex:"));
@@ -41,8 +39,7 @@ TEST(UpdateDue, FirstStartNeverChecksAndStartsTheClock)
     EXPECT_TRUE(IsUpdateCheckDue());
 }
 
-TEST(UpdateVersion, NumbersWithADot)
-{
+TEST(UpdateVersion, NumbersWithADot) {
     QLocale::setDefault(QLocale(QLocale::German));  // a comma locale must not matter
     const std::pair<const char*, double> cases[] = {
         {"2.0", 2.0}, {"2.01", 2.01}, {"10", 10.0}, {" 2.1 ", 2.1}, {"2,1", 1.0},
@@ -55,8 +52,7 @@ TEST(UpdateVersion, NumbersWithADot)
 
 const QString kBreak = QStringLiteral("\n\r");
 
-TEST(UpdateOffer, OnlyForAHigherVersion)
-{
+TEST(UpdateOffer, OnlyForAHigherVersion) {
     const QString head = QStringLiteral("На сайте доступна новая версия программы (");
     const QString question = QStringLiteral("Вы хотите обновить программу?");
     const struct {
@@ -81,8 +77,7 @@ TEST(UpdateOffer, OnlyForAHigherVersion)
             << c.lines.join(u'|').toStdString();
 }
 
-TEST(UpdateFile, LinesAndEncodings)
-{
+TEST(UpdateFile, LinesAndEncodings) {
     TTestEnvironment env;
     const QString path = env.Root() + QStringLiteral("/updates.txt");
     const struct {
@@ -90,7 +85,9 @@ TEST(UpdateFile, LinesAndEncodings)
         QStringList lines;
     } cases[] = {
         {"2.1\r\nA\nB\rC\r\n", {u"2.1"_s, u"A"_s, u"B"_s, u"C"_s}},
-        {"\xEF\xBB\xBF" "2.1\n\xD0\x96", {u"2.1"_s, u"Ж"_s}},
+        {"\xEF\xBB\xBF"
+         "2.1\n\xD0\x96",
+         {u"2.1"_s, u"Ж"_s}},
         {"2.1\n\xC6", {u"2.1"_s, u"Ж"_s}},  // Windows-1251
         {"", {}},
     };
@@ -106,8 +103,7 @@ protected:
     UpdateCheck() { TTestEnvironment::App(); }
 
     // Runs one check against `server` and returns the offers it made.
-    QStringList RunCheck(const TTestHttpServer& server)
-    {
+    QStringList RunCheck(const TTestHttpServer& server) {
         m_env.Set(KelvoConsts::SiteEnvironmentVariable, server.Base());
         QStringList offers;
         QObject context;
@@ -124,29 +120,27 @@ protected:
     TTestEnvironment m_env;
 };
 
-TEST_F(UpdateCheck, NewerVersionIsOffered)
-{
+TEST_F(UpdateCheck, NewerVersionIsOffered) {
     const QByteArray body = "2.5\r\nline 2\r\nline 3\r\nline 4\r\nline 5\r\n";
     TTestHttpServer server(200, body);
     const QStringList offers = RunCheck(server);
     EXPECT_EQ(server.Paths(), QStringList{QStringLiteral("/updates.txt")});
     EXPECT_EQ(LocalCopy(), body);
     ASSERT_EQ(offers.size(), 1);
-    EXPECT_TRUE(offers[0].startsWith(QStringLiteral("На сайте доступна новая версия программы (2.5)")));
-    EXPECT_LT(std::llabs(RegReadDate(SettingNames::LastUpdate).secsTo(QDateTime::currentDateTime())),
-              60);
+    EXPECT_TRUE(
+        offers[0].startsWith(QStringLiteral("На сайте доступна новая версия программы (2.5)")));
+    EXPECT_LT(
+        std::llabs(RegReadDate(SettingNames::LastUpdate).secsTo(QDateTime::currentDateTime())), 60);
 }
 
-TEST_F(UpdateCheck, ShortFileOffersTheLinesThereAre)
-{
+TEST_F(UpdateCheck, ShortFileOffersTheLinesThereAre) {
     TTestHttpServer server(200, "3.0\n");
-    EXPECT_EQ(RunCheck(server), QStringList{QStringLiteral(
-                                    "На сайте доступна новая версия программы (3.0)\n\r"
-                                    "Вы хотите обновить программу?")});
+    EXPECT_EQ(RunCheck(server),
+              QStringList{QStringLiteral("На сайте доступна новая версия программы (3.0)\n\r"
+                                         "Вы хотите обновить программу?")});
 }
 
-TEST_F(UpdateCheck, FailuresLeaveAnEmptyCopyAndNoOffer)
-{
+TEST_F(UpdateCheck, FailuresLeaveAnEmptyCopyAndNoOffer) {
     const struct {
         const char* what;
         int status;
@@ -159,7 +153,8 @@ TEST_F(UpdateCheck, FailuresLeaveAnEmptyCopyAndNoOffer)
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteAll(UpdatesLocalCopy(), "9.9\nan older copy"));
-        ASSERT_TRUE(RegWriteDate(SettingNames::LastUpdate, QDateTime::currentDateTime().addDays(-9)));
+        ASSERT_TRUE(
+            RegWriteDate(SettingNames::LastUpdate, QDateTime::currentDateTime().addDays(-9)));
         TTestHttpServer server(c.status, c.body);
         EXPECT_TRUE(RunCheck(server).isEmpty()) << c.what;
         EXPECT_EQ(LocalCopy(), c.copy) << c.what;
@@ -167,8 +162,7 @@ TEST_F(UpdateCheck, FailuresLeaveAnEmptyCopyAndNoOffer)
     }
 }
 
-TEST_F(UpdateCheck, UnreachableSiteIsSilent)
-{
+TEST_F(UpdateCheck, UnreachableSiteIsSilent) {
     quint16 closedPort = 0;
     {
         QTcpServer probe;
