@@ -73,8 +73,11 @@ void ServeConnection(QLocalSocket* socket, const TSingleInstance::TReceiver& rec
 
 struct TSingleInstance::TImpl {
     explicit TImpl(const QString& base)
-        : lock(base + QStringLiteral(".lock")), socketPath(base + QStringLiteral(".socket")) {}
+        : usable(!base.isEmpty()),
+          lock(base + QStringLiteral(".lock")),
+          socketPath(base + QStringLiteral(".socket")) {}
 
+    bool usable;  // false without a private runtime folder
     QLockFile lock;
     QString socketPath;
     std::unique_ptr<QLocalServer> server;
@@ -92,11 +95,13 @@ TSingleInstance::~TSingleInstance() = default;
 
 bool TSingleInstance::TryBecomePrimary() {
     if (m_impl->primary) return true;
+    // Without a private runtime folder there is no way to tell; run rather than refuse.
+    if (!m_impl->usable) return true;
     if (m_impl->lock.tryLock(0)) {
         m_impl->primary = true;
         return true;
     }
-    // Without a usable runtime folder there is no way to tell; run rather than refuse.
+    // A lock file that cannot be made is no sign of another instance either.
     return m_impl->lock.error() != QLockFile::LockFailedError;
 }
 
@@ -122,6 +127,7 @@ bool TSingleInstance::Listen(TReceiver receiver) {
 }
 
 bool TSingleInstance::SendToPrimary(std::u16string_view argument) {
+    if (!m_impl->usable) return false;
     QLocalSocket socket;
     socket.connectToServer(m_impl->socketPath);
     if (!socket.waitForConnected()) return false;
