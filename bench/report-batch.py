@@ -18,23 +18,34 @@ def ms(r):
     return 1000.0 * r["wall"] / r["n"]
 
 
+def cpu_ms(r):
+    return 1000.0 * r["cpu"] / r["n"]
+
+
 def goal(text, ok):
     print(f"    {'met   ' if ok else 'MISSED'}  {text}")
 
 
 for (cls, jobs), tools in sorted(rows.items()):
     print(f"\n{cls}, {next(iter(tools.values()))['n']} photos, {jobs} job(s)")
-    print(f"  {'tool':<20}{'ms/photo':>10}{'photos/s':>10}{'CPU s':>8}{'peak MiB':>10}")
+    print(f"  {'tool':<20}{'ms/photo':>10}{'photos/s':>10}{'CPU s':>8}{'CPU ms/photo':>14}"
+          f"{'peak MiB':>10}")
     for tool, r in tools.items():
         print(f"  {tool:<20}{ms(r):>10.0f}{1000.0 / ms(r):>10.2f}{r['cpu']:>8.1f}"
-              f"{r['rss'] / 2**20:>10.0f}")
+              f"{cpu_ms(r):>14.0f}{r['rss'] / 2**20:>10.0f}")
     t, f = tools["tessary corner"], tools["floor"]
     print("  ratios (corner):")
     print(f"    throughput vs ImageMagick {ms(tools['imagemagick corner']) / ms(t):.2f}x, "
           f"vs libvips {ms(tools['vips corner']) / ms(t):.2f}x; "
           f"time vs floor {ms(t) / ms(f):.2f}x")
-    print(f"  ratios (fill): time vs floor {ms(tools['tessary fill']) / ms(f):.2f}x, "
-          f"throughput vs ImageMagick {ms(tools['imagemagick fill']) / ms(tools['tessary fill']):.2f}x")
+    print(f"    by CPU time: ImageMagick {cpu_ms(tools['imagemagick corner']) / cpu_ms(t):.2f}x, "
+          f"libvips {cpu_ms(tools['vips corner']) / cpu_ms(t):.2f}x, "
+          f"tessary {cpu_ms(t) / cpu_ms(f):.2f}x the floor's")
+    fill = tools["tessary fill"]
+    print(f"  ratios (fill): time vs floor {ms(fill) / ms(f):.2f}x, "
+          f"CPU vs floor {cpu_ms(fill) / cpu_ms(f):.2f}x")
+    if "imagemagick fill" in tools:
+        print(f"    throughput vs ImageMagick {ms(tools['imagemagick fill']) / ms(fill):.2f}x")
     print("  goals:")
     goal("2x ImageMagick's throughput", ms(tools["imagemagick corner"]) / ms(t) >= 2.0)
     goal("1.5x libvips's throughput", ms(tools["vips corner"]) / ms(t) >= 1.5)

@@ -15,6 +15,7 @@
 #
 # Usage: bench/run-batch.sh            environment: CLASSES="24mp 12mp" JOBS_LIST="1 2"
 #                                      REPEAT=2 (best of) CORPUS=/tmp/tessary-corpus
+#                                      WITH_IM_FILL=1 (ImageMagick's fill too: slow)
 #                                      BUILD=<repo>/build-bench WORK=/tmp/tessary-bench
 set -euo pipefail
 
@@ -129,7 +130,9 @@ for cls in $CLASSES; do
         measure "tessary corner" "$cls" "$jobs" "$CLI" apply "$corner_proj" --corner 4 --jobs "$jobs" --on-conflict replace
         measure "tessary fill" "$cls" "$jobs" "$CLI" apply "$fill_proj" --jobs "$jobs" --on-conflict replace
         measure "imagemagick corner" "$cls" "$jobs" bash -c "parallel $jobs $WORK/im-corner.cmd"
-        measure "imagemagick fill" "$cls" "$jobs" bash -c "parallel $jobs $WORK/im-fill.cmd"
+        if [ -n "${WITH_IM_FILL:-}" ]; then
+            measure "imagemagick fill" "$cls" "$jobs" bash -c "parallel $jobs $WORK/im-fill.cmd"
+        fi
         measure "vips corner" "$cls" "$jobs" bash -c "parallel $jobs $WORK/vips.cmd"
         measure "floor" "$cls" "$jobs" bash -c "parallel $jobs $WORK/floor.cmd"
     done

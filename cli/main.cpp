@@ -6,7 +6,26 @@
 #include "TCliOptions.h"
 #include "TTerminal.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Every photo needs buffers of the photo's size again. Kept in the heap once freed, they are
+// reused by the next photo instead of being mapped and faulted in afresh (which costs as much
+// as decoding on some machines). Memory stays at its peak: a few photos.
+void KeepPhotoBuffersInTheHeap() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    KeepPhotoBuffersInTheHeap();
     // Text watermarks need fonts, which need a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
