@@ -152,14 +152,15 @@ TEST_F(PlacementTest, FullSizeWatermarkSitsAtTheCornerWithoutMargin) {
 
 TEST_F(PlacementTest, TurnedWatermarkStandsInTheMiddleOfItsSquare) {
     const TBitmap32 photo = Solid(1000, 400, clBlack32);
-    UsePicture(300, 120, Color32(0, 0, 255));  // fits its 300 x 120 box as it is
+    UsePicture(300, 60, Color32(0, 0, 255));  // fits its 300 x 120 box as it is
     settings.WTSize = 30;
     settings.WTRotate = 90;
     settings.WTAngleType = wtTopLeft;
     const QRect area = ChangedArea(photo, Draw(photo));
-    // The square is 300 x 300 at (10, 10); the turned picture is 120 wide in its middle.
-    EXPECT_NEAR(area.left(), 10 + 90, 2);
-    EXPECT_NEAR(area.right(), 10 + 210 - 1, 2);
+    // The square is 300 x 300 at (10, 10); the turned picture is 60 wide in its middle, so it
+    // starts about 130 pixels from the left edge.
+    EXPECT_NEAR(area.left(), 10 + 120, 2);
+    EXPECT_NEAR(area.right(), 10 + 180 - 1, 2);
     EXPECT_NEAR(area.top(), 10, 2);
     EXPECT_NEAR(area.bottom(), 309, 2);
 }
