@@ -37,6 +37,80 @@ QByteArray FromDataBuf(const Exiv2::DataBuf& buf) {
     return QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
 }
 
+// Tags of IFD0 that describe how a TIFF file stores its raster (and blocks that TIFF files
+// keep there for other metadata or for layers). They are no metadata of the picture: carried
+// into a result they would describe a raster that is not there.
+bool IsRasterTag(std::uint16_t tag) {
+    switch (tag) {
+        case 0x00FE:
+        case 0x00FF:
+        case 0x0100:
+        case 0x0101:
+        case 0x0102:
+        case 0x0103:
+        case 0x0106:
+        case 0x0107:
+        case 0x0108:
+        case 0x0109:
+        case 0x010A:
+        case 0x0111:
+        case 0x0115:
+        case 0x0116:
+        case 0x0117:
+        case 0x0118:
+        case 0x0119:
+        case 0x011C:
+        case 0x0120:
+        case 0x0121:
+        case 0x0122:
+        case 0x0123:
+        case 0x0124:
+        case 0x0125:
+        case 0x013D:
+        case 0x0140:
+        case 0x0142:
+        case 0x0143:
+        case 0x0144:
+        case 0x0145:
+        case 0x014A:
+        case 0x014C:
+        case 0x0152:
+        case 0x0153:
+        case 0x0154:
+        case 0x0155:
+        case 0x015B:
+        case 0x0200:
+        case 0x0201:
+        case 0x0202:
+        case 0x0203:
+        case 0x0205:
+        case 0x0206:
+        case 0x0207:
+        case 0x0208:
+        case 0x0209:
+        case 0x0211:
+        case 0x0212:
+        case 0x0214:
+        case 0x02BC:
+        case 0x83BB:
+        case 0x8649:
+        case 0x8773:
+        case 0x935C:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void EraseRasterTags(Exiv2::ExifData& exif) {
+    for (auto it = exif.begin(); it != exif.end();) {
+        if (it->groupName() == "Image" && IsRasterTag(it->tag()))
+            it = exif.erase(it);
+        else
+            ++it;
+    }
+}
+
 QByteArray ExifBlock(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
     if (exif.empty()) return {};
     Exiv2::Blob blob;
@@ -59,6 +133,7 @@ QByteArray UprightExif(const QByteArray& block, QSize size) {
         exif, reinterpret_cast<const Exiv2::byte*>(block.constData()), std::uint32_t(block.size()));
     if (exif.empty()) return {};
     Exiv2::ExifThumb(exif).erase();
+    EraseRasterTags(exif);
     SetIfPresent(exif, "Exif.Image.Orientation", 1);
     SetIfPresent(exif, "Exif.Photo.PixelXDimension", std::uint32_t(size.width()));
     SetIfPresent(exif, "Exif.Photo.PixelYDimension", std::uint32_t(size.height()));
@@ -78,6 +153,11 @@ QByteArray UprightXmp(const QByteArray& xmp) {
     return text.toUtf8();
 }
 
+// The data colour space field of the ICC profile header says "RGB ".
+bool IsRgbProfile(const QByteArray& icc) {
+    return icc.size() >= 128 && icc.mid(16, 4) == "RGB ";
+}
+
 }  // namespace
 
 bool ReadMetadataWithLibrary(TByteView file, TPictureMetadata& meta) {
@@ -86,6 +166,7 @@ bool ReadMetadataWithLibrary(TByteView file, TPictureMetadata& meta) {
         if (!image.get()) return false;
         image->readMetadata();
         TPictureMetadata found;
+        EraseRasterTags(image->exifData());
         found.Exif = ExifBlock(image->exifData(), image->byteOrder() == Exiv2::bigEndian
                                                       ? Exiv2::bigEndian
                                                       : Exiv2::littleEndian);
@@ -102,6 +183,8 @@ bool ReadMetadataWithLibrary(TByteView file, TPictureMetadata& meta) {
 
 TPictureMetadata MetadataForWriting(const TPictureMetadata& meta, QSize size) {
     TPictureMetadata out = meta;
+    // Results are RGB: a profile of another colour space (CMYK, grey) would mislead every reader.
+    if (!IsRgbProfile(meta.Icc)) out.Icc.clear();
     out.Xmp = UprightXmp(meta.Xmp);
     if (meta.Exif.isEmpty()) return out;
     try {

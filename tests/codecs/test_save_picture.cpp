@@ -47,6 +47,17 @@ std::uint32_t NextIfdOffset(const QByteArray& exif) {
     return u32(int(ifd0 + 2 + 12 * u16(int(ifd0))));
 }
 
+// The tags of IFD0 in a TIFF-structured block.
+std::vector<unsigned> Ifd0Tags(const QByteArray& exif) {
+    auto at = [&](int i) { return unsigned(std::uint8_t(exif[i])); };
+    const bool le = exif.startsWith("II");
+    auto u16 = [&](int i) { return le ? at(i) | at(i + 1) << 8 : at(i) << 8 | at(i + 1); };
+    const int ifd0 = int(le ? u16(4) | u16(6) << 16 : u16(4) << 16 | u16(6));
+    std::vector<unsigned> tags;
+    for (unsigned k = 0; k < u16(ifd0); ++k) tags.push_back(u16(ifd0 + 2 + 12 * int(k)));
+    return tags;
+}
+
 }  // namespace
 
 // How much of a picture a format keeps.
@@ -225,6 +236,30 @@ TEST_F(SavePicture, MetadataIsCarriedUprightAndWithoutThumbnail) {
     }
     // The source's own metadata is left as it was.
     EXPECT_EQ(ExifOrientation(source.Metadata->Exif), 6);
+}
+
+TEST_F(SavePicture, TiffRasterTagsAndForeignProfilesStayBehind) {
+    // A TIFF keeps its raster layout in IFD0; none of that belongs in a result's EXIF.
+    const TBitmap32 source = QuadrantBitmap(20, 10, false);
+    ASSERT_TRUE(SaveBitmap32ToFile(&source, Path("source.tif"), 72));
+    TBitmap32 loaded;
+    ASSERT_EQ(Load(loaded, Path("source.tif")), QString());
+    ASSERT_TRUE(loaded.Metadata);
+    for (unsigned tag : Ifd0Tags(loaded.Metadata->Exif)) {
+        EXPECT_NE(tag, 0x0100u);  // ImageWidth
+        EXPECT_NE(tag, 0x0103u);  // Compression
+        EXPECT_NE(tag, 0x0111u);  // StripOffsets
+    }
+
+    // A CMYK profile does not describe an RGB result; an RGB profile does.
+    auto meta = std::make_shared<TPictureMetadata>();
+    meta->Icc = QColorSpace(QColorSpace::SRgb).iccProfile();
+    meta->Icc.replace(16, 4, "CMYK");
+    loaded.Metadata = meta;
+    ASSERT_TRUE(SaveBitmap32ToFile(&loaded, Path("cmyk-profile.jpg"), -1));
+    TBitmap32 back;
+    ASSERT_EQ(Load(back, Path("cmyk-profile.jpg")), QString());
+    EXPECT_FALSE(back.Metadata && !back.Metadata->Icc.isEmpty());
 }
 
 TEST(Bitmap32ToIEBitmapTest, SplitsColourAndAlphaUnchanged) {
