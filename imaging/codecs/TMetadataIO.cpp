@@ -2,30 +2,37 @@
 
 #include <QRegularExpression>
 #include <exception>
+#include <mutex>
 
-// The metadata library's headers still use std::auto_ptr.
-#pragma GCC diagnostic push
+// The metadata library's API hands out std::auto_ptr.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
-#pragma GCC diagnostic pop
-
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace {
 
 using TImagePtr = Exiv2::Image::AutoPtr;
 
-// The library prints its warnings about odd files to stderr; the loader has its own reporting.
-void MuteLibraryLog() {
-    static const bool muted = [] {
+void LockXmpToolkit(void* mutex, bool lock) {
+    auto* m = static_cast<std::mutex*>(mutex);
+    if (lock)
+        m->lock();
+    else
+        m->unlock();
+}
+
+// Once per process, before the first use: the XMP toolkit must be set up before several
+// threads (the batch runs photos in parallel) parse XMP, and its namespace registry needs a
+// lock. The library's warnings about odd files would go to stderr; the loader reports itself.
+void PrepareLibrary() {
+    static std::mutex xmpMutex;
+    static const bool ready = [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        return true;
+        return Exiv2::XmpParser::initialize(LockXmpToolkit, &xmpMutex);
     }();
-    (void)muted;
+    (void)ready;
 }
 
 TImagePtr OpenInMemory(const std::uint8_t* data, std::size_t size) {
-    MuteLibraryLog();
     return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(data), long(size));
 }
 
@@ -161,6 +168,7 @@ bool IsRgbProfile(const QByteArray& icc) {
 }  // namespace
 
 bool ReadMetadataWithLibrary(TByteView file, TPictureMetadata& meta) {
+    PrepareLibrary();
     try {
         TImagePtr image = OpenInMemory(file.Data, file.Size);
         if (!image.get()) return false;
@@ -182,6 +190,7 @@ bool ReadMetadataWithLibrary(TByteView file, TPictureMetadata& meta) {
 }
 
 TPictureMetadata MetadataForWriting(const TPictureMetadata& meta, QSize size) {
+    PrepareLibrary();
     TPictureMetadata out = meta;
     // Results are RGB: a profile of another colour space (CMYK, grey) would mislead every reader.
     if (!IsRgbProfile(meta.Icc)) out.Icc.clear();
@@ -196,6 +205,7 @@ TPictureMetadata MetadataForWriting(const TPictureMetadata& meta, QSize size) {
 }
 
 bool EmbedMetadataWithLibrary(QByteArray& encoded, const TPictureMetadata& meta, QString& error) {
+    PrepareLibrary();
     try {
         TImagePtr image = OpenInMemory(reinterpret_cast<const std::uint8_t*>(encoded.constData()),
                                        encoded.size());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <thread>
 
 #include "CodecTestSupport.h"
 #include "codecs/TJpegMarkers.h"
@@ -223,6 +224,38 @@ TEST_F(LoadPicture, JpegMetadataIsKept) {
     ASSERT_TRUE(SaveBitmap32ToFile(&source, Path("plain.jpg"), -1));
     ASSERT_EQ(Load(plain, Path("plain.jpg")), QString());
     EXPECT_FALSE(plain.Metadata);
+}
+
+// The batch loads and saves several photos at once.
+TEST_F(LoadPicture, ParallelLoadsAndSavesGiveTheSameResults) {
+    TBitmap32 source = QuadrantBitmap(64, 32, true);
+    auto meta = std::make_shared<TPictureMetadata>();
+    meta->Exif = ExifWithOrientation(1);
+    meta->Xmp =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+        "xmlns:tiff='http://ns.adobe.com/tiff/1.0/' tiff:Orientation=\"1\"/>"
+        "</rdf:RDF></x:xmpmeta>";
+    source.Metadata = meta;
+    ASSERT_TRUE(SaveBitmap32ToFile(&source, Path("in.png"), -1));
+    ASSERT_TRUE(SaveBitmap32ToFile(&source, Path("in.jpg"), -1));
+
+    constexpr int kThreads = 4;
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 5; ++round)
+                for (const char* in : {"in.png", "in.jpg"}) {
+                    TBitmap32 b;
+                    const QString out = Path(QStringLiteral("out-%1-%2.png").arg(t).arg(round));
+                    if (!Load(b, Path(in)).isEmpty() || !b.Metadata ||
+                        !SaveBitmap32ToFile(&b, out, -1))
+                        ++failures[std::size_t(t)];
+                }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
 }
 
 // Public test pictures: the orientation set (every tag value, both aspect ratios) and JPEG
