@@ -1,10 +1,9 @@
 #include "OtherFunc.h"
 
-#include <QFile>
-
 #include "KelvoConsts.h"
 #include "TIntegerText.h"
 #include "TOleDate.h"
+#include "TPathText.h"
 #include "TPlatform.h"
 #include "TSettingsValues.h"
 
@@ -21,14 +20,6 @@ std::u16string_view View(QStringView text) {
 
 QString FromU16(const std::u16string& text) {
     return QString::fromStdU16String(text);
-}
-
-QString FromPath(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
-}
-
-std::filesystem::path ToPath(const QString& text) {
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
 // The current date-time as the store keeps it (to the millisecond of its OLE date).
@@ -87,12 +78,12 @@ int ResizeSideFromText(const QString& text) {
 }
 
 QString GetShellFolder(int csidl) {
-    return FromPath(tplatform::ShellFolder(csidl));
+    return PathToQString(tplatform::ShellFolder(csidl));
 }
 
 QString GetUserDataFolder() {
-    return FromPath(tplatform::UserDataFolder(KelvoConsts::MakerName.toStdU16String(),
-                                              KelvoConsts::ProductPathName.toStdU16String()));
+    return PathToQString(tplatform::UserDataFolder(KelvoConsts::MakerName.toStdU16String(),
+                                                   KelvoConsts::ProductPathName.toStdU16String()));
 }
 
 int OpenURL(const QString& target) {
@@ -106,7 +97,7 @@ bool RegisterProjectFileType() {
     info.programName = u"tessary";
     info.executable = tplatform::ExecutablePath();
     if (info.executable.empty()) return false;
-    info.icon = info.executable.parent_path() / ToPath(QStringLiteral("tsryproject.ico"));
+    info.icon = info.executable.parent_path() / QStringToPath(QStringLiteral("tsryproject.ico"));
     return tplatform::RegisterProjectFileType(info);
 }
 

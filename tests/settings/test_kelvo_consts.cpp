@@ -67,3 +67,17 @@ TEST(MessageBoxOwner, MainWindowOrTheActiveOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProjectFileType, RegistersTheRunningProgram) {
+    TTestEnvironment env;
+    env.Set("PATH", env.Root());  // no desktop database tools to start
+    ASSERT_TRUE(RegisterProjectFileType());
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QByteArray desktop =
+        ReadAll(env.DataHome() + QStringLiteral("/applications/tessary.desktop"));
+    EXPECT_TRUE(desktop.contains("\nExec=\"" + program.toUtf8() + "\" %f\n")) << desktop.data();
+}
+
+}  // namespace
