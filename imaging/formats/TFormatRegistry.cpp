@@ -1,14 +1,18 @@
 #include "TFormatRegistry.h"
 
 #include "TGifWriter.h"
+#include "THeifReader.h"
 #include "TJp2Reader.h"
 #include "TJp2Writer.h"
 #include "TPcxReader.h"
 #include "TPcxWriter.h"
 #include "TPsdReader.h"
 #include "TPsdWriter.h"
+#include "TRawReader.h"
 #include "TTgaReader.h"
 #include "TTgaWriter.h"
+#include "TWebpReader.h"
+#include "TWmfReader.h"
 
 // Readers with a signature first; those that go by extension last, so that a file whose
 // content says otherwise still reaches the reader of its content.
@@ -16,9 +20,14 @@ void AppendFormatReaders(std::vector<std::unique_ptr<TPictureReader>>& readers)
 {
     readers.push_back(std::make_unique<TPsdReader>());
     readers.push_back(std::make_unique<TJp2Reader>());
+    readers.push_back(std::make_unique<THeifReader>());
+    readers.push_back(std::make_unique<TWmfReader>());
+    readers.push_back(std::make_unique<TWebpReader>());
     readers.push_back(std::make_unique<TDcxReader>());
     readers.push_back(std::make_unique<TPcxReader>());
     readers.push_back(std::make_unique<TTgaReader>());
+    // Most raw formats are TIFF inside: they are taken by extension, before the TIFF reader.
+    readers.push_back(std::make_unique<TRawReader>());
 }
 
 void AppendFormatWriters(std::vector<std::unique_ptr<TPictureWriter>>& writers)

@@ -97,4 +97,14 @@ TEST(TgaAlpha, TakesTheStoredAlphaByte)
     EXPECT_TRUE(PicturesNear(loaded, expected, 0));
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Jpeg2000, FormatReferences,
+    ::testing::Values(
+        TReferenceCase{"jp2/kimageformats_testcard_rgb.jp2", "jp2/ref/kimageformats_testcard_rgb.png", 0},
+        TReferenceCase{"jp2/kimageformats_testcard_gray.jp2", "jp2/ref/kimageformats_testcard_gray.png", 0},
+        TReferenceCase{"jp2/kimageformats_testcard_rgba.jp2", "jp2/ref/kimageformats_testcard_rgba.png", 0},
+        TReferenceCase{"jp2/kimageformats_testcard_rgba.j2k", "jp2/ref/kimageformats_testcard_rgba.png", 0},
+        TReferenceCase{"jp2/pillow_16bit.cropped.jp2", "jp2/ref/pillow_16bit.cropped.tif", kNarrowed},
+        TReferenceCase{"jp2/pillow_16bit.cropped.j2k", "jp2/ref/pillow_16bit.cropped.tif", kNarrowed}));
+
 }  // namespace
