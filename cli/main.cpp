@@ -14,9 +14,12 @@ namespace {
 
 // Every photo needs buffers of the photo's size again. Kept in the heap once freed, they are
 // reused by the next photo instead of being mapped and faulted in afresh (which costs as much
-// as decoding on some machines). Memory stays at its peak: a few photos.
+// as decoding on some machines). Memory stays at its peak: a few photos. One arena, because a
+// worker thread's own arena maps a photo-sized block afresh whatever the settings say; the
+// workers allocate a few large blocks per photo, so sharing the arena's lock costs nothing.
 void KeepPhotoBuffersInTheHeap() {
 #ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
