@@ -9,8 +9,7 @@
 // Runs one reader over fuzz input the way the loader does: size first, then a full decode.
 // A decoded picture must have a size within the pixel limit.
 inline void FuzzOneReader(TPictureReader& reader, const std::uint8_t* data, std::size_t size,
-                          const QString& ext)
-{
+                          const QString& ext) {
     const TByteView view{data, size};
     const TByteView head{data, size < 64 ? size : 64};
     if (!reader.Accepts(ext, head)) return;

@@ -1,8 +1,7 @@
 #include "FuzzReader.h"
 #include "formats/TPsdReader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TPsdReader reader;
     FuzzOneReader(reader, data, size, QStringLiteral(".psd"));
     return 0;

@@ -49,8 +49,8 @@ for t in "${targets[@]}"; do
      -rss_limit_mb=2048 -timeout=10 -max_len=65536 -print_final_stats=1 \
      -artifact_prefix="$work/" corpus seeds) || true
   log="$work/fuzz-0.log"
-  grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE)' "$log" | tail -1 || true
-  grep -E '^stat::number_of_executed_units|^Done [0-9]+ runs' "$log" || true
+  # Executions, coverage (edges, features) and corpus size of the finished run.
+  grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true
   if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
     echo "fuzz_$t: FINDINGS in $work"
   else

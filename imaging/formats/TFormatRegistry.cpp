@@ -2,6 +2,7 @@
 
 #include "TGifWriter.h"
 #include "THeifReader.h"
+#include "THeifWriter.h"
 #include "TJp2Reader.h"
 #include "TJp2Writer.h"
 #include "TPcxReader.h"
@@ -16,8 +17,7 @@
 
 // Readers with a signature first; those that go by extension last, so that a file whose
 // content says otherwise still reaches the reader of its content.
-void AppendFormatReaders(std::vector<std::unique_ptr<TPictureReader>>& readers)
-{
+void AppendFormatReaders(std::vector<std::unique_ptr<TPictureReader>>& readers) {
     readers.push_back(std::make_unique<TPsdReader>());
     readers.push_back(std::make_unique<TJp2Reader>());
     readers.push_back(std::make_unique<THeifReader>());
@@ -30,11 +30,11 @@ void AppendFormatReaders(std::vector<std::unique_ptr<TPictureReader>>& readers)
     readers.push_back(std::make_unique<TRawReader>());
 }
 
-void AppendFormatWriters(std::vector<std::unique_ptr<TPictureWriter>>& writers)
-{
+void AppendFormatWriters(std::vector<std::unique_ptr<TPictureWriter>>& writers) {
     writers.push_back(std::make_unique<TPsdWriter>());
     writers.push_back(std::make_unique<TGifWriter>());
     writers.push_back(std::make_unique<TTgaWriter>());
     writers.push_back(std::make_unique<TPcxWriter>());
     writers.push_back(std::make_unique<TJp2Writer>());
+    writers.push_back(std::make_unique<THeifWriter>());
 }

@@ -26,15 +26,13 @@ struct TGifMapDeleter {
     void operator()(ColorMapObject* p) const { GifFreeMapObject(p); }
 };
 
-int AppendBytes(GifFileType* gif, const GifByteType* data, int length)
-{
+int AppendBytes(GifFileType* gif, const GifByteType* data, int length) {
     static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
     return length;
 }
 
 // RGBA bytes with alpha made binary, so that one palette entry holds all transparency.
-std::vector<std::uint8_t> BinaryAlphaRgba(const TBitmap32& bitmap)
-{
+std::vector<std::uint8_t> BinaryAlphaRgba(const TBitmap32& bitmap) {
     const std::size_t n = std::size_t(bitmap.Width()) * std::size_t(bitmap.Height());
     std::vector<std::uint8_t> rgba(n * 4, 0);
     const TColor32* src = bitmap.Bits();
@@ -50,11 +48,12 @@ std::vector<std::uint8_t> BinaryAlphaRgba(const TBitmap32& bitmap)
 
 }  // namespace
 
-bool TGifWriter::Accepts(const QString& lowerExt) const { return lowerExt == QLatin1String(".gif"); }
+bool TGifWriter::Accepts(const QString& lowerExt) const {
+    return lowerExt == QLatin1String(".gif");
+}
 
 bool TGifWriter::Encode(const TBitmap32& bitmap, const QString&, int, const TPictureMetadata*,
-                        QByteArray& out, QString& error)
-{
+                        QByteArray& out, QString& error) {
     if (bitmap.Empty() || bitmap.Width() > kMaxSide || bitmap.Height() > kMaxSide) {
         error = bitmap.Empty() ? QStringLiteral("the picture is empty")
                                : QStringLiteral("the picture is too large for GIF");
@@ -90,8 +89,10 @@ bool TGifWriter::Encode(const TBitmap32& bitmap, const QString&, int, const TPic
     std::vector<GifColorType> colors(std::size_t(mapSize), GifColorType{0, 0, 0});
     int transparent = NO_TRANSPARENT_COLOR;
     for (unsigned i = 0; i < palette->count; ++i) {
-        colors[i] = GifColorType{palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
-        if (palette->entries[i].a < 128 && transparent == NO_TRANSPARENT_COLOR) transparent = int(i);
+        colors[i] =
+            GifColorType{palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
+        if (palette->entries[i].a < 128 && transparent == NO_TRANSPARENT_COLOR)
+            transparent = int(i);
     }
     std::unique_ptr<ColorMapObject, TGifMapDeleter> map(GifMakeMapObject(mapSize, colors.data()));
 

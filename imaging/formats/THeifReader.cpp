@@ -26,8 +26,7 @@ struct TOptionsDeleter {
     void operator()(heif_decoding_options* p) const { heif_decoding_options_free(p); }
 };
 
-bool Failed(const heif_error& e, QString& error, const char* what)
-{
+bool Failed(const heif_error& e, QString& error, const char* what) {
     if (e.code == heif_error_Ok) return false;
     error = QString::fromUtf8(what);
     if (e.message && *e.message) error += QStringLiteral(": ") + QString::fromUtf8(e.message);
@@ -37,16 +36,15 @@ bool Failed(const heif_error& e, QString& error, const char* what)
 // The primary image of a HEIF file held in memory (not copied: the view outlives it).
 class THeifFile {
 public:
-    bool Open(TByteView file, QString& error)
-    {
+    bool Open(TByteView file, QString& error) {
         m_context.reset(heif_context_alloc());
         if (!m_context) {
             error = QStringLiteral("cannot start the HEIF decoder");
             return false;
         }
         heif_image_handle* handle = nullptr;
-        if (Failed(heif_context_read_from_memory_without_copy(m_context.get(), file.Data,
-                                                              file.Size, nullptr),
+        if (Failed(heif_context_read_from_memory_without_copy(m_context.get(), file.Data, file.Size,
+                                                              nullptr),
                    error, "invalid HEIF file") ||
             Failed(heif_context_get_primary_image_handle(m_context.get(), &handle), error,
                    "the HEIF file has no primary image"))
@@ -56,15 +54,14 @@ public:
     }
 
     // Upright size: libheif reports it with the file's transformations applied.
-    QSize Size() const
-    {
+    QSize Size() const {
         return QSize(heif_image_handle_get_width(m_handle.get()),
                      heif_image_handle_get_height(m_handle.get()));
     }
 
-    bool Decode(TBitmap32& out, QString& error) const
-    {
-        std::unique_ptr<heif_decoding_options, TOptionsDeleter> options(heif_decoding_options_alloc());
+    bool Decode(TBitmap32& out, QString& error) const {
+        std::unique_ptr<heif_decoding_options, TOptionsDeleter> options(
+            heif_decoding_options_alloc());
         heif_image* decoded = nullptr;
         if (Failed(heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
                                      heif_chroma_interleaved_RGBA, options.get()),
@@ -90,8 +87,7 @@ public:
         return true;
     }
 
-    void ReadMetadata(TPictureMetadata& meta) const
-    {
+    void ReadMetadata(TPictureMetadata& meta) const {
         const heif_image_handle* h = m_handle.get();
         const int count = heif_image_handle_get_number_of_metadata_blocks(h, nullptr);
         std::vector<heif_item_id> ids(std::size_t(std::max(count, 0)));
@@ -107,7 +103,8 @@ public:
                 // The block starts with the offset of the TIFF header behind these 4 bytes.
                 const std::uint32_t offset =
                     Be32(reinterpret_cast<const std::uint8_t*>(block.constData()));
-                if (offset < std::uint32_t(block.size() - 4)) meta.Exif = block.mid(4 + qsizetype(offset));
+                if (offset < std::uint32_t(block.size() - 4))
+                    meta.Exif = block.mid(4 + qsizetype(offset));
             } else if (type == "mime" && contentType == "application/rdf+xml") {
                 meta.Xmp = block;
             }
@@ -127,15 +124,13 @@ private:
 
 }  // namespace
 
-bool THeifReader::Accepts(const QString&, TByteView head) const
-{
+bool THeifReader::Accepts(const QString&, TByteView head) const {
     if (head.Size < 12) return false;
     const heif_filetype_result kind = heif_check_filetype(head.Data, int(head.Size));
     return kind == heif_filetype_yes_supported || kind == heif_filetype_yes_unsupported;
 }
 
-bool THeifReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error)
-{
+bool THeifReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     THeifFile heif;
     if (!heif.Open(file, error)) return false;
     size = heif.Size();
@@ -143,8 +138,7 @@ bool THeifReader::ReadSize(TByteView file, const QString&, QSize& size, QString&
 }
 
 bool THeifReader::Read(TByteView file, const QString&, const TDecodeOptions& options,
-                       TBitmap32& out, TPictureMetadata& meta, QString& error)
-{
+                       TBitmap32& out, TPictureMetadata& meta, QString& error) {
     THeifFile heif;
     if (!heif.Open(file, error)) return false;
     const QSize size = heif.Size();

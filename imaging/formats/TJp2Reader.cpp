@@ -15,20 +15,17 @@ constexpr std::uint8_t kCodestreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
 // byte; a header that declares more is a decompression bomb.
 constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 
-bool IsJp2(TByteView head)
-{
+bool IsJp2(TByteView head) {
     return head.Size >= sizeof kJp2Signature &&
            std::memcmp(head.Data, kJp2Signature, sizeof kJp2Signature) == 0;
 }
 
-bool IsCodestream(TByteView head)
-{
+bool IsCodestream(TByteView head) {
     return head.Size >= sizeof kCodestreamStart &&
            std::memcmp(head.Data, kCodestreamStart, sizeof kCodestreamStart) == 0;
 }
 
-std::uint32_t CeilDivPow2(std::uint32_t v, unsigned p)
-{
+std::uint32_t CeilDivPow2(std::uint32_t v, unsigned p) {
     return std::uint32_t((std::uint64_t(v) + (std::uint64_t(1) << p) - 1) >> p);
 }
 
@@ -37,8 +34,7 @@ class TJp2Decoder {
 public:
     explicit TJp2Decoder(TByteView file) : m_memory{file, nullptr, 0} {}
 
-    bool ReadHeader(QString& error)
-    {
+    bool ReadHeader(QString& error) {
         m_stream = OpenReadStream(m_memory);
         m_codec.reset(opj_create_decompress(IsJp2(m_memory.Input) ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
         if (!m_stream || !m_codec) return Fail(error, "cannot start the JPEG 2000 decoder");
@@ -55,15 +51,13 @@ public:
         return true;
     }
 
-    QSize Size(unsigned reduce = 0) const
-    {
+    QSize Size(unsigned reduce = 0) const {
         return QSize(int(CeilDivPow2(m_image->x1, reduce) - CeilDivPow2(m_image->x0, reduce)),
                      int(CeilDivPow2(m_image->y1, reduce) - CeilDivPow2(m_image->y0, reduce)));
     }
 
     bool Decode(const TDecodeOptions& options, TBitmap32& out, TPictureMetadata& meta,
-                QString& error)
-    {
+                QString& error) {
         const std::int64_t w = std::int64_t(m_image->x1) - m_image->x0;
         const std::int64_t h = std::int64_t(m_image->y1) - m_image->y0;
         if (!CheckPictureSize(w, h, options.MaxPixels, error) ||
@@ -93,16 +87,14 @@ public:
     }
 
 private:
-    bool Fail(QString& error, const char* what) const
-    {
+    bool Fail(QString& error, const char* what) const {
         error = QString::fromUtf8(what);
         if (!m_libraryError.isEmpty()) error += QStringLiteral(": ") + m_libraryError;
         return false;
     }
 
     // The smallest resolution level that still covers both hints.
-    unsigned ReduceFor(const TDecodeOptions& options) const
-    {
+    unsigned ReduceFor(const TDecodeOptions& options) const {
         if (options.HintWidth <= 0 || options.HintHeight <= 0) return 0;
         unsigned levels = 0;
         if (opj_codestream_info_v2_t* info = opj_get_cstr_info(m_codec.get())) {
@@ -121,11 +113,12 @@ private:
     }
 
     // Component c's sample under output pixel (x, y), scaled to 8 bits.
-    std::uint8_t Sample(unsigned c, int x, int y, const QSize& size) const
-    {
+    std::uint8_t Sample(unsigned c, int x, int y, const QSize& size) const {
         const opj_image_comp_t& comp = m_image->comps[c];
-        const std::size_t cx = std::min<std::size_t>(std::size_t(x) * comp.w / std::size_t(size.width()), comp.w - 1);
-        const std::size_t cy = std::min<std::size_t>(std::size_t(y) * comp.h / std::size_t(size.height()), comp.h - 1);
+        const std::size_t cx =
+            std::min<std::size_t>(std::size_t(x) * comp.w / std::size_t(size.width()), comp.w - 1);
+        const std::size_t cy =
+            std::min<std::size_t>(std::size_t(y) * comp.h / std::size_t(size.height()), comp.h - 1);
         std::int64_t v = comp.data[cy * comp.w + cx];
         if (comp.sgnd) v += std::int64_t(1) << (comp.prec - 1);
         const std::int64_t max = (std::int64_t(1) << comp.prec) - 1;
@@ -133,8 +126,7 @@ private:
         return std::uint8_t((v * 255 + max / 2) / max);
     }
 
-    void Convert(TBitmap32& picture) const
-    {
+    void Convert(TBitmap32& picture) const {
         const unsigned n = m_image->numcomps;
         const bool cmyk = m_image->color_space == OPJ_CLRSPC_CMYK && n >= 4;
         const bool ycc = m_image->color_space == OPJ_CLRSPC_SYCC && n >= 3;
@@ -151,7 +143,9 @@ private:
                     row[x] = Color32(g, g, g, a);
                 } else if (cmyk) {
                     const int k = 255 - Sample(3, x, y, size);
-                    const auto ink = [k](int c) { return std::uint8_t(((255 - c) * k + 127) / 255); };
+                    const auto ink = [k](int c) {
+                        return std::uint8_t(((255 - c) * k + 127) / 255);
+                    };
                     row[x] = Color32(ink(Sample(0, x, y, size)), ink(Sample(1, x, y, size)),
                                      ink(Sample(2, x, y, size)), a);
                 } else if (ycc) {
@@ -165,8 +159,7 @@ private:
         }
     }
 
-    static TColor32 FromYcc(int yy, int cb, int cr, std::uint8_t a)
-    {
+    static TColor32 FromYcc(int yy, int cb, int cr, std::uint8_t a) {
         const auto clamp = [](double v) { return std::uint8_t(std::clamp(v + 0.5, 0.0, 255.0)); };
         return Color32(clamp(yy + 1.402 * (cr - 128)),
                        clamp(yy - 0.344136 * (cb - 128) - 0.714136 * (cr - 128)),
@@ -182,22 +175,19 @@ private:
 
 }  // namespace
 
-bool TJp2Reader::Accepts(const QString&, TByteView head) const
-{
+bool TJp2Reader::Accepts(const QString&, TByteView head) const {
     return IsJp2(head) || IsCodestream(head);
 }
 
-bool TJp2Reader::ReadSize(TByteView file, const QString&, QSize& size, QString& error)
-{
+bool TJp2Reader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     TJp2Decoder decoder(file);
     if (!decoder.ReadHeader(error)) return false;
     size = decoder.Size();
     return true;
 }
 
-bool TJp2Reader::Read(TByteView file, const QString&, const TDecodeOptions& options,
-                      TBitmap32& out, TPictureMetadata& meta, QString& error)
-{
+bool TJp2Reader::Read(TByteView file, const QString&, const TDecodeOptions& options, TBitmap32& out,
+                      TPictureMetadata& meta, QString& error) {
     TJp2Decoder decoder(file);
     return decoder.ReadHeader(error) && decoder.Decode(options, out, meta, error);
 }

@@ -7,16 +7,20 @@
 
 namespace {
 
+// The bare codestream extensions; .jp2 gets the boxed file format.
+bool IsCodestream(const QString& lowerExt) {
+    return lowerExt == QLatin1String(".j2k") || lowerExt == QLatin1String(".jpc") ||
+           lowerExt == QLatin1String(".j2c");
+}
+
 // The usual number of wavelet levels, fewer for pictures too small for them.
-int ResolutionLevels(int w, int h)
-{
+int ResolutionLevels(int w, int h) {
     int levels = 1;
     while (levels < 6 && (std::min(w, h) >> levels) > 0) ++levels;
     return levels;
 }
 
-TOpjImage MakeImage(const TBitmap32& bitmap, bool withAlpha)
-{
+TOpjImage MakeImage(const TBitmap32& bitmap, bool withAlpha) {
     const int channels = withAlpha ? 4 : 3;
     opj_image_cmptparm_t parameters[4] = {};
     for (int c = 0; c < channels; ++c) {
@@ -45,17 +49,18 @@ TOpjImage MakeImage(const TBitmap32& bitmap, bool withAlpha)
 
 }  // namespace
 
-bool TJp2Writer::Accepts(const QString& lowerExt) const { return lowerExt == QLatin1String(".jp2"); }
+bool TJp2Writer::Accepts(const QString& lowerExt) const {
+    return lowerExt == QLatin1String(".jp2") || IsCodestream(lowerExt);
+}
 
-bool TJp2Writer::Encode(const TBitmap32& bitmap, const QString&, int, const TPictureMetadata*,
-                        QByteArray& out, QString& error)
-{
+bool TJp2Writer::Encode(const TBitmap32& bitmap, const QString& lowerExt, int,
+                        const TPictureMetadata*, QByteArray& out, QString& error) {
     if (bitmap.Empty()) {
         error = QStringLiteral("the picture is empty");
         return false;
     }
     TOpjImage image = MakeImage(bitmap, HasTransparency(bitmap));
-    TOpjCodec codec(opj_create_compress(OPJ_CODEC_JP2));
+    TOpjCodec codec(opj_create_compress(IsCodestream(lowerExt) ? OPJ_CODEC_J2K : OPJ_CODEC_JP2));
     if (!image || !codec) {
         error = QStringLiteral("cannot start the JPEG 2000 encoder");
         return false;

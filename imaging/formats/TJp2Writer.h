@@ -2,8 +2,8 @@
 
 #include "../codecs/TPictureCodec.h"
 
-// JPEG 2000 files (.jp2), lossless (reversible wavelet), RGB with alpha when the picture
-// has any transparency.
+// JPEG 2000 files (.jp2) and bare codestreams (.j2k, .jpc, .j2c), lossless (reversible wavelet),
+// RGB with alpha when the picture has any transparency.
 class TJp2Writer : public TPictureWriter {
 public:
     const char* Name() const override { return "JPEG 2000"; }

@@ -33,27 +33,25 @@ constexpr TFormatEntry kEntries[] = {
     {"JPEG2000 Code Stream", "*.j2k;*.jpc;*.j2c", nullptr},
     {"Multipage PCX", "*.dcx", nullptr},
     {"Camera RAW",
-     "*.crw;*.cr2;*.nef;*.raw;*.pef;*.raf;*.x3f;*.bay;*.orf;*.srf;*.mrw;*.dcr;*.sr2;*.dng", nullptr},
+     "*.crw;*.cr2;*.nef;*.raw;*.pef;*.raf;*.x3f;*.bay;*.orf;*.srf;*.mrw;*.dcr;*.sr2;*.dng",
+     nullptr},
     {"Photoshop PSD", "*.psd", nullptr},
     {"HEIF Image", "*.heic;*.heif", nullptr},
     {"AV1 Image", "*.avif", nullptr},
     {"WebP Image", "*.webp", "webp"},
 };
 
-bool Loads(const TFormatEntry& entry)
-{
+bool Loads(const TFormatEntry& entry) {
     return !entry.QtFormat || QImageReader::supportedImageFormats().contains(entry.QtFormat);
 }
 
 }  // namespace
 
-QString TFileFilter::Description() const
-{
+QString TFileFilter::Description() const {
     return Name + QStringLiteral(" (") + Patterns.join(QLatin1Char(';')) + QLatin1Char(')');
 }
 
-std::vector<TFileFilter> OpenImageDialogFilters()
-{
+std::vector<TFileFilter> OpenImageDialogFilters() {
     std::vector<TFileFilter> formats;
     for (const TFormatEntry& entry : kEntries)
         if (Loads(entry))
@@ -69,10 +67,10 @@ std::vector<TFileFilter> OpenImageDialogFilters()
     return filters;
 }
 
-QString OpenImageDialogQtFilter()
-{
+QString OpenImageDialogQtFilter() {
     QStringList entries;
     for (const TFileFilter& f : OpenImageDialogFilters())
-        entries << f.Name + QStringLiteral(" (") + f.Patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        entries << f.Name + QStringLiteral(" (") + f.Patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
     return entries.join(QStringLiteral(";;"));
 }

@@ -6,8 +6,7 @@
 
 // PackBits run-length coding of one row, as PSD and TIFF store it: a header n of 0..127 copies
 // n + 1 literal bytes, -1..-127 repeats the next byte 1 - n times.
-inline void PackBitsRow(const std::uint8_t* src, std::size_t n, std::vector<std::uint8_t>& dst)
-{
+inline void PackBitsRow(const std::uint8_t* src, std::size_t n, std::vector<std::uint8_t>& dst) {
     std::size_t i = 0;
     while (i < n) {
         std::size_t run = 1;

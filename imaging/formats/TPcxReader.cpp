@@ -28,15 +28,13 @@ struct TPcxHeader {
     std::size_t RowBytes() const { return std::size_t(Planes) * BytesPerLine; }
 };
 
-bool SupportedLayout(int bits, int planes)
-{
+bool SupportedLayout(int bits, int planes) {
     if (bits == 8) return planes == 1 || planes == 3 || planes == 4;
     if (bits == 1) return planes >= 1 && planes <= 4;
     return (bits == 2 || bits == 4) && planes == 1;
 }
 
-bool ParseHeader(TByteView file, TPcxHeader& h, QString& error)
-{
+bool ParseHeader(TByteView file, TPcxHeader& h, QString& error) {
     error = QStringLiteral("not a PCX file");
     if (file.Size < kHeaderSize) return false;
     const std::uint8_t* p = file.Data;
@@ -51,7 +49,9 @@ bool ParseHeader(TByteView file, TPcxHeader& h, QString& error)
     h.Planes = p[65];
     h.BytesPerLine = Le16(p + 66);
     if (!SupportedLayout(h.Bits, h.Planes)) {
-        error = QStringLiteral("unsupported PCX layout (%1 planes of %2 bits)").arg(h.Planes).arg(h.Bits);
+        error = QStringLiteral("unsupported PCX layout (%1 planes of %2 bits)")
+                    .arg(h.Planes)
+                    .arg(h.Bits);
         return false;
     }
     if (h.Width <= 0 || h.Height <= 0) {
@@ -67,8 +67,7 @@ bool ParseHeader(TByteView file, TPcxHeader& h, QString& error)
 }
 
 // The whole picture's plane rows, run-length decoded as one stream: runs may cross rows.
-bool Unpack(const TPcxHeader& h, TByteView data, std::vector<std::uint8_t>& rows, QString& error)
-{
+bool Unpack(const TPcxHeader& h, TByteView data, std::vector<std::uint8_t>& rows, QString& error) {
     const std::uint64_t total = std::uint64_t(h.RowBytes()) * std::uint64_t(h.Height);
     if (h.Encoding == 0) {
         if (data.Size < total) {
@@ -104,8 +103,7 @@ bool Unpack(const TPcxHeader& h, TByteView data, std::vector<std::uint8_t>& rows
 
 using TPalette = std::array<TColor32, 256>;
 
-TPalette HeaderPalette(const TPcxHeader& h)
-{
+TPalette HeaderPalette(const TPcxHeader& h) {
     TPalette palette{};
     palette.fill(clBlack32);
     for (int i = 0; i < 16; ++i)
@@ -114,8 +112,7 @@ TPalette HeaderPalette(const TPcxHeader& h)
 }
 
 // 8-bit single-plane pictures carry their palette after the pixels; without it they are grey.
-TPalette EndPalette(TByteView file)
-{
+TPalette EndPalette(TByteView file) {
     TPalette palette{};
     const std::size_t at = file.Size - kVgaPaletteSize - 1;
     if (file.Size > kHeaderSize + kVgaPaletteSize && file.Data[at] == kVgaPaletteMarker) {
@@ -128,8 +125,7 @@ TPalette EndPalette(TByteView file)
 }
 
 void ConvertRow(const TPcxHeader& h, const std::uint8_t* row, const TPalette& palette,
-                TColor32* dst)
-{
+                TColor32* dst) {
     const std::size_t bpl = h.BytesPerLine;
     if (h.Bits == 8 && h.Planes >= 3) {
         for (int x = 0; x < h.Width; ++x)
@@ -164,8 +160,7 @@ void ConvertRow(const TPcxHeader& h, const std::uint8_t* row, const TPalette& pa
     }
 }
 
-bool DecodePcx(TByteView file, const TDecodeOptions& options, TBitmap32& out, QString& error)
-{
+bool DecodePcx(TByteView file, const TDecodeOptions& options, TBitmap32& out, QString& error) {
     TPcxHeader h;
     if (!ParseHeader(file, h, error)) return false;
     if (!CheckPictureSize(h.Width, h.Height, options.MaxPixels, error)) return false;
@@ -180,11 +175,12 @@ bool DecodePcx(TByteView file, const TDecodeOptions& options, TBitmap32& out, QS
     return true;
 }
 
-bool IsDcx(TByteView head) { return head.Size >= 8 && Le32(head.Data) == kDcxMagic; }
+bool IsDcx(TByteView head) {
+    return head.Size >= 8 && Le32(head.Data) == kDcxMagic;
+}
 
 // The first page's bytes: from its offset to the next page's offset or the end of the file.
-bool FirstPage(TByteView file, TByteView& page, QString& error)
-{
+bool FirstPage(TByteView file, TByteView& page, QString& error) {
     error = QStringLiteral("not a DCX file");
     if (!IsDcx(file)) return false;
     const std::uint32_t first = Le32(file.Data + 4);
@@ -204,39 +200,36 @@ bool FirstPage(TByteView file, TByteView& page, QString& error)
 
 }  // namespace
 
-bool TPcxReader::Accepts(const QString& lowerExt, TByteView head) const
-{
+bool TPcxReader::Accepts(const QString& lowerExt, TByteView head) const {
     // The one-byte signature is weak: the extension must agree as well.
     if (lowerExt != QLatin1String(".pcx") && lowerExt != QLatin1String(".pcc")) return false;
     return head.Size >= 4 && head.Data[0] == kManufacturer && head.Data[1] <= 5 &&
            head.Data[2] <= 1;
 }
 
-bool TPcxReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error)
-{
+bool TPcxReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     TPcxHeader h;
     if (!ParseHeader(file, h, error)) return false;
     size = QSize(h.Width, h.Height);
     return true;
 }
 
-bool TPcxReader::Read(TByteView file, const QString&, const TDecodeOptions& options,
-                      TBitmap32& out, TPictureMetadata&, QString& error)
-{
+bool TPcxReader::Read(TByteView file, const QString&, const TDecodeOptions& options, TBitmap32& out,
+                      TPictureMetadata&, QString& error) {
     return DecodePcx(file, options, out, error);
 }
 
-bool TDcxReader::Accepts(const QString&, TByteView head) const { return IsDcx(head); }
+bool TDcxReader::Accepts(const QString&, TByteView head) const {
+    return IsDcx(head);
+}
 
-bool TDcxReader::ReadSize(TByteView file, const QString& path, QSize& size, QString& error)
-{
+bool TDcxReader::ReadSize(TByteView file, const QString& path, QSize& size, QString& error) {
     TByteView page;
     return FirstPage(file, page, error) && TPcxReader().ReadSize(page, path, size, error);
 }
 
-bool TDcxReader::Read(TByteView file, const QString&, const TDecodeOptions& options,
-                      TBitmap32& out, TPictureMetadata&, QString& error)
-{
+bool TDcxReader::Read(TByteView file, const QString&, const TDecodeOptions& options, TBitmap32& out,
+                      TPictureMetadata&, QString& error) {
     TByteView page;
     return FirstPage(file, page, error) && DecodePcx(page, options, out, error);
 }

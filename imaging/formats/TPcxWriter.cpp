@@ -6,16 +6,22 @@ namespace {
 
 constexpr int kMaxSide = 0xFFFF;
 constexpr std::size_t kHeaderSize = 128;
+constexpr std::size_t kDcxTableSize = 12;
 
-void PutLe16(std::vector<std::uint8_t>& b, std::size_t at, int v)
-{
+// A multipage file of one page: the signature, the page's offset, the terminating zero.
+QByteArray DcxPageTable() {
+    const unsigned char table[kDcxTableSize] = {0xB1, 0x68, 0xDE, 0x3A, kDcxTableSize, 0, 0, 0,
+                                                0,    0,    0,    0};
+    return QByteArray(reinterpret_cast<const char*>(table), kDcxTableSize);
+}
+
+void PutLe16(std::vector<std::uint8_t>& b, std::size_t at, int v) {
     b[at] = std::uint8_t(v & 0xFF);
     b[at + 1] = std::uint8_t((v >> 8) & 0xFF);
 }
 
 // One scanline (all planes): runs of up to 63; a lone byte of 0xC0 or above needs a run of one.
-void EncodeLine(const std::vector<std::uint8_t>& line, std::vector<std::uint8_t>& out)
-{
+void EncodeLine(const std::vector<std::uint8_t>& line, std::vector<std::uint8_t>& out) {
     std::size_t i = 0;
     while (i < line.size()) {
         std::size_t run = 1;
@@ -28,11 +34,12 @@ void EncodeLine(const std::vector<std::uint8_t>& line, std::vector<std::uint8_t>
 
 }  // namespace
 
-bool TPcxWriter::Accepts(const QString& lowerExt) const { return lowerExt == QLatin1String(".pcx"); }
+bool TPcxWriter::Accepts(const QString& lowerExt) const {
+    return lowerExt == QLatin1String(".pcx") || lowerExt == QLatin1String(".dcx");
+}
 
-bool TPcxWriter::Encode(const TBitmap32& bitmap, const QString&, int dpi, const TPictureMetadata*,
-                        QByteArray& out, QString& error)
-{
+bool TPcxWriter::Encode(const TBitmap32& bitmap, const QString& lowerExt, int dpi,
+                        const TPictureMetadata*, QByteArray& out, QString& error) {
     if (bitmap.Empty() || bitmap.Width() > kMaxSide || bitmap.Height() > kMaxSide) {
         error = bitmap.Empty() ? QStringLiteral("the picture is empty")
                                : QStringLiteral("the picture is too large for PCX");
@@ -64,5 +71,6 @@ bool TPcxWriter::Encode(const TBitmap32& bitmap, const QString&, int dpi, const 
         EncodeLine(line, file);
     }
     out = QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    if (lowerExt == QLatin1String(".dcx")) out.prepend(DcxPageTable());
     return true;
 }

@@ -2,8 +2,8 @@
 
 #include "../codecs/TPictureCodec.h"
 
-// ZSoft PCX version 5: three 8-bit colour planes, run-length coded. PCX readers know no
-// transparency, so alpha is dropped.
+// ZSoft PCX version 5: three 8-bit colour planes, run-length coded; for .dcx the same picture as
+// the one page of a multipage file. PCX readers know no transparency, so alpha is dropped.
 class TPcxWriter : public TPictureWriter {
 public:
     const char* Name() const override { return "PCX"; }

@@ -45,8 +45,7 @@ struct TPsdLayout {
     std::size_t ImageDataPos = 0;
 };
 
-bool ParseHeader(TByteView file, TPsdHeader& h, QString& error)
-{
+bool ParseHeader(TByteView file, TPsdHeader& h, QString& error) {
     error = QStringLiteral("not a PSD file");
     if (file.Size < kHeaderSize || std::memcmp(file.Data, "8BPS", 4) != 0) return false;
     const std::uint16_t version = Be16(file.Data + 4);
@@ -65,21 +64,23 @@ bool ParseHeader(TByteView file, TPsdHeader& h, QString& error)
     return true;
 }
 
-int ColorChannels(std::uint16_t mode)
-{
+int ColorChannels(std::uint16_t mode) {
     switch (mode) {
-        case psdRgb: return 3;
-        case psdCmyk: return 4;
+        case psdRgb:
+            return 3;
+        case psdCmyk:
+            return 4;
         case psdBitmap:
         case psdGrey:
         case psdIndexed:
-        case psdDuotone: return 1;
-        default: return 0;
+        case psdDuotone:
+            return 1;
+        default:
+            return 0;
     }
 }
 
-bool ReadLength(TByteCursor& cursor, bool wide, std::uint64_t& length)
-{
+bool ReadLength(TByteCursor& cursor, bool wide, std::uint64_t& length) {
     if (wide) return cursor.Be64(length);
     std::uint32_t n = 0;
     if (!cursor.Be32(n)) return false;
@@ -87,8 +88,7 @@ bool ReadLength(TByteCursor& cursor, bool wide, std::uint64_t& length)
     return true;
 }
 
-void ReadResources(TByteView section, TPictureMetadata& meta)
-{
+void ReadResources(TByteView section, TPictureMetadata& meta) {
     TByteCursor c(section);
     // Each resource takes at least 12 bytes, so the loop ends with the section.
     while (c.Remaining() >= 12) {
@@ -104,24 +104,31 @@ void ReadResources(TByteView section, TPictureMetadata& meta)
         c.Skip(size & 1u);
         const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
         switch (id) {
-            case resIptc: meta.Iptc = bytes; break;
-            case resIcc: meta.Icc = bytes; break;
-            case resExif: meta.Exif = bytes; break;
-            case resXmp: meta.Xmp = bytes; break;
-            default: break;
+            case resIptc:
+                meta.Iptc = bytes;
+                break;
+            case resIcc:
+                meta.Icc = bytes;
+                break;
+            case resExif:
+                meta.Exif = bytes;
+                break;
+            case resXmp:
+                meta.Xmp = bytes;
+                break;
+            default:
+                break;
         }
     }
 }
 
-bool IsLayerBlock(const std::uint8_t* key)
-{
+bool IsLayerBlock(const std::uint8_t* key) {
     return std::memcmp(key, "Lr16", 4) == 0 || std::memcmp(key, "Lr32", 4) == 0 ||
            std::memcmp(key, "Layr", 4) == 0;
 }
 
 // The layer count, from the layer info or, for 16 and 32 bits, from its tagged-block copy.
-int LayerCount(TByteView section, const TPsdHeader& h)
-{
+int LayerCount(TByteView section, const TPsdHeader& h) {
     TByteCursor c(section);
     std::uint64_t infoLength = 0;
     std::uint16_t count = 0;
@@ -149,8 +156,7 @@ int LayerCount(TByteView section, const TPsdHeader& h)
 }
 
 bool ParseLayout(TByteView file, const TPsdHeader& h, TPsdLayout& layout, TPictureMetadata* meta,
-                 QString& error)
-{
+                 QString& error) {
     TByteCursor c(file);
     c.Seek(kHeaderSize);
     std::uint32_t colorLength = 0, resourceLength = 0;
@@ -175,12 +181,9 @@ bool ParseLayout(TByteView file, const TPsdHeader& h, TPsdLayout& layout, TPictu
 class TPsdRows {
 public:
     TPsdRows(TByteView file, const TPsdHeader& h, std::size_t rowBytes)
-        : m_file(file), m_h(h), m_rowBytes(rowBytes)
-    {
-    }
+        : m_file(file), m_h(h), m_rowBytes(rowBytes) {}
 
-    bool Prepare(std::size_t pos, int channelsUsed, QString& error)
-    {
+    bool Prepare(std::size_t pos, int channelsUsed, QString& error) {
         TByteCursor c(m_file);
         std::uint16_t compression = 0;
         if (!c.Seek(pos) || !c.Be16(compression)) {
@@ -206,8 +209,7 @@ public:
     }
 
     // Row y of channel c, `RowBytes` long.
-    const std::uint8_t* Row(int channel, std::uint32_t y)
-    {
+    const std::uint8_t* Row(int channel, std::uint32_t y) {
         const std::size_t index = std::size_t(channel) * m_h.Height + y;
         if (!m_rle) return m_file.Data + m_dataPos + index * m_rowBytes;
         UnpackBits(m_starts[index], m_starts[index + 1]);
@@ -215,12 +217,11 @@ public:
     }
 
 private:
-    bool PrepareRle(TByteCursor& c, int channelsUsed, QString& error)
-    {
+    bool PrepareRle(TByteCursor& c, int channelsUsed, QString& error) {
         const std::size_t countBytes = m_h.Big ? 4 : 2;
         const std::uint64_t allRows = std::uint64_t(m_h.Height) * m_h.Channels;
-        const std::uint8_t* table = c.Take(std::size_t(std::min<std::uint64_t>(
-            allRows * countBytes, std::uint64_t(c.Remaining()) + 1)));
+        const std::uint8_t* table = c.Take(std::size_t(
+            std::min<std::uint64_t>(allRows * countBytes, std::uint64_t(c.Remaining()) + 1)));
         if (!table) {
             error = QStringLiteral("the PSD picture data is truncated");
             return false;
@@ -245,15 +246,15 @@ private:
     }
 
     // PackBits; a short row leaves zeros, a long one is cut at the row's end.
-    void UnpackBits(std::size_t from, std::size_t to)
-    {
+    void UnpackBits(std::size_t from, std::size_t to) {
         std::fill(m_row.begin(), m_row.end(), 0);
         std::size_t out = 0;
         const std::uint8_t* p = m_file.Data;
         while (from < to && out < m_rowBytes) {
             const int n = std::int8_t(p[from++]);
             if (n >= 0) {
-                const std::size_t count = std::min({std::size_t(n) + 1, to - from, m_rowBytes - out});
+                const std::size_t count =
+                    std::min({std::size_t(n) + 1, to - from, m_rowBytes - out});
                 std::memcpy(m_row.data() + out, p + from, count);
                 out += count;
                 from += std::size_t(n) + 1;
@@ -278,12 +279,9 @@ private:
 class TPsdDecoder {
 public:
     TPsdDecoder(TByteView file, const TPsdHeader& h, const TPsdLayout& layout)
-        : m_file(file), m_h(h), m_layout(layout)
-    {
-    }
+        : m_file(file), m_h(h), m_layout(layout) {}
 
-    bool Decode(const TDecodeOptions& options, TBitmap32& out, QString& error)
-    {
+    bool Decode(const TDecodeOptions& options, TBitmap32& out, QString& error) {
         const int colors = ColorChannels(m_h.Mode);
         if (colors == 0) {
             error = QStringLiteral("unsupported PSD colour mode %1").arg(m_h.Mode);
@@ -308,8 +306,8 @@ public:
             return false;
         }
 
-        const std::size_t rowBytes = bitmap ? (std::size_t(m_h.Width) + 7) / 8
-                                            : std::size_t(m_h.Width) * (m_h.Depth / 8);
+        const std::size_t rowBytes =
+            bitmap ? (std::size_t(m_h.Width) + 7) / 8 : std::size_t(m_h.Width) * (m_h.Depth / 8);
         TPsdRows rows(m_file, m_h, rowBytes);
         if (!rows.Prepare(m_layout.ImageDataPos, used, error)) return false;
 
@@ -328,8 +326,7 @@ public:
 private:
     // A layered file whose extra channel is all zero keeps no merged transparency there
     // (a layer count below zero would say so): the picture is shown opaque, not invisible.
-    static void FixEmptyAlpha(TBitmap32& picture)
-    {
+    static void FixEmptyAlpha(TBitmap32& picture) {
         const std::size_t n = std::size_t(picture.Width()) * std::size_t(picture.Height());
         TColor32* p = picture.Bits();
         if (std::any_of(p, p + n, [](TColor32 c) { return AlphaComponent(c) != 0; })) return;
@@ -337,8 +334,7 @@ private:
     }
 
     // Samples widened to 16 bits, so that removing the white matte keeps its precision.
-    void ToSamples(const std::uint8_t* row, std::uint16_t* dst) const
-    {
+    void ToSamples(const std::uint8_t* row, std::uint16_t* dst) const {
         const std::size_t w = m_h.Width;
         if (m_h.Depth == 1) {
             // In bitmap mode a set bit is black.
@@ -353,15 +349,13 @@ private:
 
     // The merged picture of a transparent document is stored blended onto white; the true
     // colour of a partly transparent pixel is recovered from its alpha.
-    static std::uint8_t Unmatte(std::uint32_t c, std::uint32_t a)
-    {
+    static std::uint8_t Unmatte(std::uint32_t c, std::uint32_t a) {
         if (a == 0 || a == 0xFFFF) return Scale16To8(std::uint16_t(c));
         const std::int64_t v = (std::int64_t(c) - (0xFFFF - std::int64_t(a))) * 0xFFFF / a;
         return Scale16To8(std::uint16_t(std::clamp<std::int64_t>(v, 0, 0xFFFF)));
     }
 
-    void Compose(const std::uint16_t* planes, TColor32* dst) const
-    {
+    void Compose(const std::uint16_t* planes, TColor32* dst) const {
         const std::size_t w = m_h.Width;
         const std::uint16_t* a =
             m_alpha ? planes + w * std::size_t(ColorChannels(m_h.Mode)) : nullptr;
@@ -411,15 +405,13 @@ private:
 
 }  // namespace
 
-bool TPsdReader::Accepts(const QString&, TByteView head) const
-{
+bool TPsdReader::Accepts(const QString&, TByteView head) const {
     TPsdHeader h;
     QString error;
     return ParseHeader(head, h, error);
 }
 
-bool TPsdReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error)
-{
+bool TPsdReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     TPsdHeader h;
     if (!ParseHeader(file, h, error)) return false;
     if (!CheckPictureSize(h.Width, h.Height, MaxPicturePixels, error)) return false;
@@ -427,9 +419,8 @@ bool TPsdReader::ReadSize(TByteView file, const QString&, QSize& size, QString& 
     return true;
 }
 
-bool TPsdReader::Read(TByteView file, const QString&, const TDecodeOptions& options,
-                      TBitmap32& out, TPictureMetadata& meta, QString& error)
-{
+bool TPsdReader::Read(TByteView file, const QString&, const TDecodeOptions& options, TBitmap32& out,
+                      TPictureMetadata& meta, QString& error) {
     TPsdHeader h;
     TPsdLayout layout;
     TPictureMetadata found;

@@ -18,24 +18,20 @@ constexpr std::uint16_t kIptcData = 1028;
 class TBigEndianBuffer {
 public:
     void U8(std::uint8_t v) { m_bytes.push_back(v); }
-    void U16(std::uint16_t v)
-    {
+    void U16(std::uint16_t v) {
         U8(std::uint8_t(v >> 8));
         U8(std::uint8_t(v));
     }
-    void U32(std::uint32_t v)
-    {
+    void U32(std::uint32_t v) {
         U16(std::uint16_t(v >> 16));
         U16(std::uint16_t(v));
     }
-    void Bytes(const void* data, std::size_t n)
-    {
+    void Bytes(const void* data, std::size_t n) {
         const auto* p = static_cast<const std::uint8_t*>(data);
         m_bytes.insert(m_bytes.end(), p, p + n);
     }
     void Append(const TBigEndianBuffer& other) { Bytes(other.m_bytes.data(), other.Size()); }
-    void PadTo(std::size_t multiple)
-    {
+    void PadTo(std::size_t multiple) {
         while (m_bytes.size() % multiple) U8(0);
     }
     std::size_t Size() const { return m_bytes.size(); }
@@ -48,8 +44,7 @@ private:
 // Channel c (0..2 colour, 3 alpha) of row y, blended onto white for the merged picture as the
 // format expects when it carries transparency.
 void ChannelRow(const TBitmap32& bitmap, int y, int c, bool mattedOnWhite,
-                std::vector<std::uint8_t>& row)
-{
+                std::vector<std::uint8_t>& row) {
     const TColor32* src = bitmap.ScanLine(y);
     const int shift = c == 3 ? 24 : 16 - 8 * c;
     for (int x = 0; x < bitmap.Width(); ++x) {
@@ -64,8 +59,7 @@ void ChannelRow(const TBitmap32& bitmap, int y, int c, bool mattedOnWhite,
 
 // Run-length coded planes: the row lengths for every row of every channel, then the rows.
 TBigEndianBuffer EncodePlanes(const TBitmap32& bitmap, const std::array<int, kChannels>& order,
-                              bool mattedOnWhite, std::array<std::size_t, kChannels>* sizes)
-{
+                              bool mattedOnWhite, std::array<std::size_t, kChannels>* sizes) {
     std::vector<std::uint8_t> row(std::size_t(bitmap.Width()));
     std::vector<std::vector<std::uint8_t>> packed(std::size_t(kChannels) * bitmap.Height());
     for (int c = 0; c < kChannels; ++c)
@@ -94,8 +88,7 @@ TBigEndianBuffer EncodePlanes(const TBitmap32& bitmap, const std::array<int, kCh
     return out;
 }
 
-void Resource(TBigEndianBuffer& out, std::uint16_t id, const void* data, std::size_t size)
-{
+void Resource(TBigEndianBuffer& out, std::uint16_t id, const void* data, std::size_t size) {
     out.Bytes("8BIM", 4);
     out.U16(id);
     out.U16(0);  // empty name, padded
@@ -104,8 +97,7 @@ void Resource(TBigEndianBuffer& out, std::uint16_t id, const void* data, std::si
     out.PadTo(2);
 }
 
-TBigEndianBuffer Resources(int dpi, const TPictureMetadata* meta)
-{
+TBigEndianBuffer Resources(int dpi, const TPictureMetadata* meta) {
     TBigEndianBuffer out;
     if (dpi > 0) {
         TBigEndianBuffer info;
@@ -117,17 +109,18 @@ TBigEndianBuffer Resources(int dpi, const TPictureMetadata* meta)
         Resource(out, kResolutionInfo, info.Data().data(), info.Size());
     }
     if (meta) {
-        const std::pair<std::uint16_t, const QByteArray*> blocks[] = {
-            {kIccProfile, &meta->Icc}, {kExifData, &meta->Exif},
-            {kXmpData, &meta->Xmp},    {kIptcData, &meta->Iptc}};
+        const std::pair<std::uint16_t, const QByteArray*> blocks[] = {{kIccProfile, &meta->Icc},
+                                                                      {kExifData, &meta->Exif},
+                                                                      {kXmpData, &meta->Xmp},
+                                                                      {kIptcData, &meta->Iptc}};
         for (const auto& [id, bytes] : blocks)
-            if (!bytes->isEmpty()) Resource(out, id, bytes->constData(), std::size_t(bytes->size()));
+            if (!bytes->isEmpty())
+                Resource(out, id, bytes->constData(), std::size_t(bytes->size()));
     }
     return out;
 }
 
-TBigEndianBuffer LayerSection(const TBitmap32& bitmap)
-{
+TBigEndianBuffer LayerSection(const TBitmap32& bitmap) {
     // Layer channel ids: -1 is the transparency.
     const std::array<int, kChannels> order = {3, 0, 1, 2};
     const std::int16_t ids[kChannels] = {-1, 0, 1, 2};
@@ -150,7 +143,9 @@ TBigEndianBuffer LayerSection(const TBitmap32& bitmap)
     info.U8(0);    // clipping
     info.U8(0);    // flags: visible
     info.U8(0);
-    static const char kName[] = "\x07" "Layer 1";  // Pascal string, 8 bytes with its length
+    static const char kName[] =
+        "\x07"
+        "Layer 1";  // Pascal string, 8 bytes with its length
     info.U32(4 + 4 + 8);
     info.U32(0);  // no layer mask
     info.U32(0);  // no blending ranges
@@ -167,11 +162,12 @@ TBigEndianBuffer LayerSection(const TBitmap32& bitmap)
 
 }  // namespace
 
-bool TPsdWriter::Accepts(const QString& lowerExt) const { return lowerExt == QLatin1String(".psd"); }
+bool TPsdWriter::Accepts(const QString& lowerExt) const {
+    return lowerExt == QLatin1String(".psd");
+}
 
 bool TPsdWriter::Encode(const TBitmap32& bitmap, const QString&, int dpi,
-                        const TPictureMetadata* meta, QByteArray& out, QString& error)
-{
+                        const TPictureMetadata* meta, QByteArray& out, QString& error) {
     if (bitmap.Empty()) {
         error = QStringLiteral("the picture is empty");
         return false;

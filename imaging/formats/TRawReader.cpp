@@ -18,16 +18,15 @@ struct TProcessedDeleter {
     void operator()(libraw_processed_image_t* p) const { LibRaw::dcraw_clear_mem(p); }
 };
 
-bool Check(int code, QString& error, const char* what)
-{
+bool Check(int code, QString& error, const char* what) {
     if (code == LIBRAW_SUCCESS) return true;
-    error = QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(LibRaw::strerror(code));
+    error =
+        QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(LibRaw::strerror(code));
     return false;
 }
 
 // LibRaw keeps large tables inside its object: it lives on the heap.
-std::unique_ptr<LibRaw> OpenRaw(TByteView file, QString& error)
-{
+std::unique_ptr<LibRaw> OpenRaw(TByteView file, QString& error) {
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     raw->imgdata.params.max_raw_memory_mb = kMaxRawMemoryMb;
     // LibRaw only reads the buffer.
@@ -39,16 +38,14 @@ std::unique_ptr<LibRaw> OpenRaw(TByteView file, QString& error)
 
 // The developed size, upright. Only for a file that is not developed afterwards: the
 // adjustment changes LibRaw's state.
-QSize OutputSize(LibRaw& raw)
-{
+QSize OutputSize(LibRaw& raw) {
     raw.adjust_sizes_info_only();
     const libraw_image_sizes_t& s = raw.imgdata.sizes;
     const QSize size(s.iwidth, s.iheight);
     return (s.flip & 4) ? size.transposed() : size;
 }
 
-bool Develop(LibRaw& raw, TBitmap32& out, QString& error)
-{
+bool Develop(LibRaw& raw, TBitmap32& out, QString& error) {
     libraw_output_params_t& p = raw.imgdata.params;
     p.use_camera_wb = 1;
     p.output_color = 1;  // sRGB
@@ -57,7 +54,8 @@ bool Develop(LibRaw& raw, TBitmap32& out, QString& error)
         !Check(raw.dcraw_process(), error, "cannot develop the raw data"))
         return false;
     int code = LIBRAW_SUCCESS;
-    std::unique_ptr<libraw_processed_image_t, TProcessedDeleter> image(raw.dcraw_make_mem_image(&code));
+    std::unique_ptr<libraw_processed_image_t, TProcessedDeleter> image(
+        raw.dcraw_make_mem_image(&code));
     if (!Check(code, error, "cannot develop the raw data")) return false;
     if (!image || image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 ||
         (image->colors != 1 && image->colors != 3) || image->width == 0 || image->height == 0 ||
@@ -79,24 +77,21 @@ bool Develop(LibRaw& raw, TBitmap32& out, QString& error)
 
 }  // namespace
 
-bool TRawReader::IsRawExtension(const QString& lowerExt)
-{
+bool TRawReader::IsRawExtension(const QString& lowerExt) {
     static const char* const kExtensions[] = {
-        ".crw", ".cr2", ".cr3", ".nef", ".nrw", ".raw", ".pef", ".raf", ".x3f", ".bay", ".orf",
-        ".srf", ".mrw", ".dcr", ".sr2", ".dng", ".arw", ".srw", ".rw2", ".rwl", ".3fr", ".erf",
-        ".kdc", ".mef", ".mos", ".iiq", ".k25"};
+        ".crw", ".cr2", ".cr3", ".nef", ".nrw", ".raw", ".pef", ".raf", ".x3f",
+        ".bay", ".orf", ".srf", ".mrw", ".dcr", ".sr2", ".dng", ".arw", ".srw",
+        ".rw2", ".rwl", ".3fr", ".erf", ".kdc", ".mef", ".mos", ".iiq", ".k25"};
     for (const char* e : kExtensions)
         if (lowerExt == QLatin1String(e)) return true;
     return false;
 }
 
-bool TRawReader::Accepts(const QString& lowerExt, TByteView) const
-{
+bool TRawReader::Accepts(const QString& lowerExt, TByteView) const {
     return IsRawExtension(lowerExt);
 }
 
-bool TRawReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error)
-{
+bool TRawReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     try {
         std::unique_ptr<LibRaw> raw = OpenRaw(file, error);
         if (!raw) return false;
@@ -108,23 +103,22 @@ bool TRawReader::ReadSize(TByteView file, const QString&, QSize& size, QString& 
     }
 }
 
-bool TRawReader::Read(TByteView file, const QString&, const TDecodeOptions& options,
-                      TBitmap32& out, TPictureMetadata& meta, QString& error)
-{
+bool TRawReader::Read(TByteView file, const QString&, const TDecodeOptions& options, TBitmap32& out,
+                      TPictureMetadata& meta, QString& error) {
     try {
         std::unique_ptr<LibRaw> raw = OpenRaw(file, error);
         if (!raw) return false;
         const libraw_image_sizes_t& s = raw->imgdata.sizes;
         if (!CheckPictureSize(s.raw_width, s.raw_height, options.MaxPixels, error) ||
             !CheckPictureSize(s.width, s.height, options.MaxPixels, error) ||
-            !CheckExpansion(std::uint64_t(s.raw_width) * s.raw_height, file.Size,
-                            kMaxPixelsPerByte, error))
+            !CheckExpansion(std::uint64_t(s.raw_width) * s.raw_height, file.Size, kMaxPixelsPerByte,
+                            error))
             return false;
         // Half size, when the hints allow it, saves three quarters of the work.
         const QSize full = (s.flip & 4) ? QSize(s.height, s.width) : QSize(s.width, s.height);
-        raw->imgdata.params.half_size =
-            options.HintWidth > 0 && options.HintHeight > 0 &&
-            full.width() / 2 >= options.HintWidth && full.height() / 2 >= options.HintHeight;
+        raw->imgdata.params.half_size = options.HintWidth > 0 && options.HintHeight > 0 &&
+                                        full.width() / 2 >= options.HintWidth &&
+                                        full.height() / 2 >= options.HintHeight;
         if (!Develop(*raw, out, error)) return false;
     } catch (const std::bad_alloc&) {
         error = QStringLiteral("out of memory");

@@ -40,16 +40,14 @@ struct TTgaHeader {
     int PixelBytes() const { return (PixelBits + 7) / 8; }
 };
 
-bool IsTgaExtension(const QString& ext)
-{
+bool IsTgaExtension(const QString& ext) {
     static const char* const kExtensions[] = {".tga", ".targa", ".vda", ".icb", ".vst", ".pix"};
     for (const char* e : kExtensions)
         if (ext == QLatin1String(e)) return true;
     return false;
 }
 
-bool ParseHeader(TByteView file, TTgaHeader& h, QString& error)
-{
+bool ParseHeader(TByteView file, TTgaHeader& h, QString& error) {
     error = QStringLiteral("not a TGA file");
     if (file.Size < kHeaderSize) return false;
     const std::uint8_t* p = file.Data;
@@ -86,21 +84,23 @@ bool ParseHeader(TByteView file, TTgaHeader& h, QString& error)
     return true;
 }
 
-TColor32 From16(std::uint16_t v, bool withAlpha)
-{
+TColor32 From16(std::uint16_t v, bool withAlpha) {
     const auto expand = [](unsigned c) { return std::uint8_t((c << 3) | (c >> 2)); };
     const std::uint8_t a = withAlpha ? ((v & 0x8000) ? 255 : 0) : 255;
     return Color32(expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31), a);
 }
 
 // One stored pixel (or colour-map entry) of `bits` bits, little-endian BGR(A).
-TColor32 TrueColor(const std::uint8_t* p, int bits, bool withAlpha)
-{
+TColor32 TrueColor(const std::uint8_t* p, int bits, bool withAlpha) {
     switch (bits) {
-        case 15: return From16(Le16(p), false);
-        case 16: return From16(Le16(p), withAlpha);
-        case 24: return Color32(p[2], p[1], p[0]);
-        default: return Color32(p[2], p[1], p[0], withAlpha ? p[3] : 255);
+        case 15:
+            return From16(Le16(p), false);
+        case 16:
+            return From16(Le16(p), withAlpha);
+        case 24:
+            return Color32(p[2], p[1], p[0]);
+        default:
+            return Color32(p[2], p[1], p[0], withAlpha ? p[3] : 255);
     }
 }
 
@@ -108,8 +108,7 @@ class TTgaDecoder {
 public:
     TTgaDecoder(const TTgaHeader& h, TByteView file) : m_h(h), m_file(file) {}
 
-    bool Decode(const TDecodeOptions& options, TBitmap32& out, QString& error)
-    {
+    bool Decode(const TDecodeOptions& options, TBitmap32& out, QString& error) {
         if (!CheckPictureSize(m_h.Width, m_h.Height, options.MaxPixels, error)) return false;
         TByteCursor cursor(m_file);
         if (!cursor.Seek(kHeaderSize) || !cursor.Skip(m_h.IdLength) || !ReadColorMap(cursor)) {
@@ -134,8 +133,7 @@ public:
     }
 
 private:
-    bool ReadColorMap(TByteCursor& cursor)
-    {
+    bool ReadColorMap(TByteCursor& cursor) {
         if (m_h.ColorMapType != 1) return true;
         const std::size_t entryBytes = std::size_t((m_h.MapEntryBits + 7) / 8);
         const std::uint8_t* map = cursor.Take(entryBytes * m_h.MapLength);
@@ -144,13 +142,12 @@ private:
         if (m_h.BaseType() != tgaColorMapped) return true;
         m_map.resize(m_h.MapLength);
         for (std::size_t i = 0; i < m_map.size(); ++i)
-            m_map[i] = TrueColor(map + i * entryBytes, m_h.MapEntryBits, m_h.MapEntryBits == 32 ||
-                                                                            m_h.AlphaBits() > 0);
+            m_map[i] = TrueColor(map + i * entryBytes, m_h.MapEntryBits,
+                                 m_h.MapEntryBits == 32 || m_h.AlphaBits() > 0);
         return true;
     }
 
-    TColor32 Pixel(const std::uint8_t* p) const
-    {
+    TColor32 Pixel(const std::uint8_t* p) const {
         const bool withAlpha = m_h.AlphaBits() > 0;
         switch (m_h.BaseType()) {
             case tgaColorMapped: {
@@ -159,15 +156,15 @@ private:
                 if (index < m_h.MapFirst || index - m_h.MapFirst >= m_map.size()) return clBlack32;
                 return m_map[index - m_h.MapFirst];
             }
-            case tgaTrueColor: return TrueColor(p, m_h.PixelBits, withAlpha);
+            case tgaTrueColor:
+                return TrueColor(p, m_h.PixelBits, withAlpha);
             default:
                 return Color32(p[0], p[0], p[0], m_h.PixelBits == 16 ? p[1] : 255);
         }
     }
 
     // Stored pixel i goes to its upright place: rows bottom-up unless the origin is at the top.
-    void Put(TBitmap32& picture, std::size_t i, TColor32 c) const
-    {
+    void Put(TBitmap32& picture, std::size_t i, TColor32 c) const {
         const int w = m_h.Width;
         const int row = int(i / std::size_t(w));
         const int col = int(i % std::size_t(w));
@@ -176,8 +173,7 @@ private:
         picture.ScanLine(y)[x] = c;
     }
 
-    bool DecodeRaw(TByteCursor& cursor, TBitmap32& picture) const
-    {
+    bool DecodeRaw(TByteCursor& cursor, TBitmap32& picture) const {
         const std::size_t count = std::size_t(m_h.Width) * m_h.Height;
         const std::size_t bytes = std::size_t(m_h.PixelBytes());
         const std::uint8_t* data = cursor.Take(count * bytes);
@@ -187,8 +183,7 @@ private:
     }
 
     // Packets may run across rows (older writers do that); the stream is one run of pixels.
-    bool DecodeRle(TByteCursor& cursor, TBitmap32& picture) const
-    {
+    bool DecodeRle(TByteCursor& cursor, TBitmap32& picture) const {
         const std::size_t count = std::size_t(m_h.Width) * m_h.Height;
         const std::size_t bytes = std::size_t(m_h.PixelBytes());
         std::size_t i = 0;
@@ -217,15 +212,13 @@ private:
 
 }  // namespace
 
-bool TTgaReader::Accepts(const QString& lowerExt, TByteView head) const
-{
+bool TTgaReader::Accepts(const QString& lowerExt, TByteView head) const {
     TTgaHeader h;
     QString error;
     return IsTgaExtension(lowerExt) && ParseHeader(head, h, error);
 }
 
-bool TTgaReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error)
-{
+bool TTgaReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     TTgaHeader h;
     if (!ParseHeader(file, h, error)) return false;
     if (h.Width == 0 || h.Height == 0) {
@@ -236,9 +229,8 @@ bool TTgaReader::ReadSize(TByteView file, const QString&, QSize& size, QString& 
     return true;
 }
 
-bool TTgaReader::Read(TByteView file, const QString&, const TDecodeOptions& options,
-                      TBitmap32& out, TPictureMetadata&, QString& error)
-{
+bool TTgaReader::Read(TByteView file, const QString&, const TDecodeOptions& options, TBitmap32& out,
+                      TPictureMetadata&, QString& error) {
     TTgaHeader h;
     if (!ParseHeader(file, h, error)) return false;
     return TTgaDecoder(h, file).Decode(options, out, error);

@@ -9,19 +9,21 @@ namespace {
 constexpr int kMaxSide = 0xFFFF;
 constexpr char kFooterSignature[] = "TRUEVISION-XFILE.";
 
-void PutLe16(char* p, int v)
-{
+void PutLe16(char* p, int v) {
     p[0] = char(v & 0xFF);
     p[1] = char((v >> 8) & 0xFF);
 }
 
 }  // namespace
 
-bool TTgaWriter::Accepts(const QString& lowerExt) const { return lowerExt == QLatin1String(".tga"); }
+bool TTgaWriter::Accepts(const QString& lowerExt) const {
+    return lowerExt == QLatin1String(".tga") || lowerExt == QLatin1String(".targa") ||
+           lowerExt == QLatin1String(".vda") || lowerExt == QLatin1String(".icb") ||
+           lowerExt == QLatin1String(".vst");
+}
 
 bool TTgaWriter::Encode(const TBitmap32& bitmap, const QString&, int, const TPictureMetadata*,
-                        QByteArray& out, QString& error)
-{
+                        QByteArray& out, QString& error) {
     if (bitmap.Empty() || bitmap.Width() > kMaxSide || bitmap.Height() > kMaxSide) {
         error = bitmap.Empty() ? QStringLiteral("the picture is empty")
                                : QStringLiteral("the picture is too large for TGA");

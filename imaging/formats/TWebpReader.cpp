@@ -14,15 +14,13 @@ namespace {
 constexpr std::size_t kRiffHeader = 12;
 constexpr std::uint8_t kExifFlag = 0x08;
 
-bool IsExtendedWithExif(TByteView head)
-{
+bool IsExtendedWithExif(TByteView head) {
     return head.Size >= 30 && std::memcmp(head.Data, "RIFF", 4) == 0 &&
            std::memcmp(head.Data + 8, "WEBPVP8X", 8) == 0 && (head.Data[20] & kExifFlag);
 }
 
 // The canvas size of the VP8X chunk, as stored.
-QSize StoredSize(TByteView file)
-{
+QSize StoredSize(TByteView file) {
     const std::uint8_t* p = file.Data + 24;
     const int w = 1 + int(p[0] | (p[1] << 8) | (p[2] << 16));
     const int h = 1 + int(p[3] | (p[4] << 8) | (p[5] << 16));
@@ -30,8 +28,7 @@ QSize StoredSize(TByteView file)
 }
 
 // The EXIF chunk's TIFF block (a leading "Exif\0\0", which some writers add, removed).
-QByteArray ExifChunk(TByteView file)
-{
+QByteArray ExifChunk(TByteView file) {
     TByteCursor c(file);
     c.Seek(kRiffHeader);
     // Each chunk takes at least 8 bytes, so the walk ends with the file.
@@ -53,13 +50,11 @@ QByteArray ExifChunk(TByteView file)
 
 }  // namespace
 
-bool TWebpReader::Accepts(const QString&, TByteView head) const
-{
+bool TWebpReader::Accepts(const QString&, TByteView head) const {
     return IsExtendedWithExif(head) && QImageReader::supportedImageFormats().contains("webp");
 }
 
-bool TWebpReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error)
-{
+bool TWebpReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     if (!IsExtendedWithExif(file)) {
         error = QStringLiteral("not a WebP file");
         return false;
@@ -69,15 +64,15 @@ bool TWebpReader::ReadSize(TByteView file, const QString&, QSize& size, QString&
 }
 
 bool TWebpReader::Read(TByteView file, const QString&, const TDecodeOptions& options,
-                       TBitmap32& out, TPictureMetadata& meta, QString& error)
-{
+                       TBitmap32& out, TPictureMetadata& meta, QString& error) {
     if (!IsExtendedWithExif(file)) {
         error = QStringLiteral("not a WebP file");
         return false;
     }
     const QSize stored = StoredSize(file);
     if (!CheckPictureSize(stored.width(), stored.height(), options.MaxPixels, error)) return false;
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.Data), qsizetype(file.Size));
+    QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(file.Data), qsizetype(file.Size));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "webp");

@@ -8,20 +8,21 @@
 #include "TFormatBytes.h"
 
 // Last: libwmf defines macros named U8, U16 and U32.
-#include <libwmf/ipa.h>
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
+#include <libwmf/ipa.h>
 
 namespace {
 
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::uint16_t kStandardHeaderWords = 9;
 
-bool IsPlaceable(TByteView head) { return head.Size >= 22 && Le32(head.Data) == kPlaceableKey; }
+bool IsPlaceable(TByteView head) {
+    return head.Size >= 22 && Le32(head.Data) == kPlaceableKey;
+}
 
 // A metafile without the placeable header starts with its own: type, header size, version.
-bool IsStandardHeader(TByteView head)
-{
+bool IsStandardHeader(TByteView head) {
     if (head.Size < 18) return false;
     const std::uint16_t type = Le16(head.Data), words = Le16(head.Data + 2),
                         version = Le16(head.Data + 4);
@@ -30,8 +31,7 @@ bool IsStandardHeader(TByteView head)
 }
 
 struct TWmfApiDeleter {
-    void operator()(wmfAPI* api) const
-    {
+    void operator()(wmfAPI* api) const {
         wmf_mem_close(api);
         wmf_api_destroy(api);
     }
@@ -46,8 +46,7 @@ struct TPageStartHook {
     void (*OriginalBegin)(wmfAPI*) = nullptr;
 };
 
-void BeginTransparentPage(wmfAPI* api)
-{
+void BeginTransparentPage(wmfAPI* api) {
     const auto* hook = static_cast<const TPageStartHook*>(api->user_data);
     hook->OriginalBegin(api);
     if (api->err != wmf_E_None) return;
@@ -57,25 +56,27 @@ void BeginTransparentPage(wmfAPI* api)
         std::fill_n(pixels, std::size_t(device->width) * device->height, kGdTransparent);
 }
 
-QString Describe(wmf_error_t e)
-{
+QString Describe(wmf_error_t e) {
     switch (e) {
-        case wmf_E_InsMem: return QStringLiteral("out of memory");
-        case wmf_E_EOF: return QStringLiteral("the metafile is truncated");
-        case wmf_E_BadFormat: return QStringLiteral("the metafile is damaged");
-        default: return QStringLiteral("cannot render the metafile");
+        case wmf_E_InsMem:
+            return QStringLiteral("out of memory");
+        case wmf_E_EOF:
+            return QStringLiteral("the metafile is truncated");
+        case wmf_E_BadFormat:
+            return QStringLiteral("the metafile is damaged");
+        default:
+            return QStringLiteral("cannot render the metafile");
     }
 }
 
 // One metafile opened and scanned: its bounds and own size are known, nothing drawn yet.
 class TWmfPlayer {
 public:
-    bool Open(TByteView file, QString& error)
-    {
+    bool Open(TByteView file, QString& error) {
         wmfAPI_Options options{};
         options.function = wmf_gd_function;
-        const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL |
-                                    WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        const unsigned long flags =
+            WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
         wmfAPI* api = nullptr;
         if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
             if (api) wmf_api_destroy(api);
@@ -103,8 +104,7 @@ public:
 
     QSize OwnSize() const { return m_ownSize; }
 
-    QSize SizeFor(const TDecodeOptions& options) const
-    {
+    QSize SizeFor(const TDecodeOptions& options) const {
         if (options.HintWidth <= 0 || options.HintHeight <= 0) return m_ownSize;
         const double aspect = double(m_ownSize.width()) / double(m_ownSize.height());
         if (options.HintWidth > options.HintHeight)
@@ -114,8 +114,7 @@ public:
                      options.HintHeight);
     }
 
-    bool Render(QSize size, TBitmap32& out, QString& error)
-    {
+    bool Render(QSize size, TBitmap32& out, QString& error) {
         wmf_gd_t* device = WMF_GD_GetData(m_api.get());
         device->type = wmf_gd_image;
         device->bbox = m_bounds;
@@ -150,22 +149,19 @@ private:
 
 }  // namespace
 
-bool TWmfReader::Accepts(const QString& lowerExt, TByteView head) const
-{
+bool TWmfReader::Accepts(const QString& lowerExt, TByteView head) const {
     return IsPlaceable(head) || (lowerExt == QLatin1String(".wmf") && IsStandardHeader(head));
 }
 
-bool TWmfReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error)
-{
+bool TWmfReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     TWmfPlayer player;
     if (!player.Open(file, error)) return false;
     size = player.OwnSize();
     return true;
 }
 
-bool TWmfReader::Read(TByteView file, const QString&, const TDecodeOptions& options,
-                      TBitmap32& out, TPictureMetadata&, QString& error)
-{
+bool TWmfReader::Read(TByteView file, const QString&, const TDecodeOptions& options, TBitmap32& out,
+                      TPictureMetadata&, QString& error) {
     TWmfPlayer player;
     if (!player.Open(file, error)) return false;
     const QSize size = player.SizeFor(options);

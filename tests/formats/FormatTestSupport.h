@@ -11,27 +11,24 @@
 
 namespace testing_tessary {
 
-#define TESSARY_FORMATS_REQUIRE_TESTDATA()                                          \
-    do {                                                                            \
-        if (!QFileInfo::exists(TestDataDir() + QStringLiteral("/MANIFEST.tsv")))    \
-            GTEST_SKIP() << "no test data on this machine";                         \
+#define TESSARY_FORMATS_REQUIRE_TESTDATA()                                       \
+    do {                                                                         \
+        if (!QFileInfo::exists(TestDataDir() + QStringLiteral("/MANIFEST.tsv"))) \
+            GTEST_SKIP() << "no test data on this machine";                      \
     } while (0)
 
-inline QString DataPath(const char* relative)
-{
+inline QString DataPath(const char* relative) {
     return TestDataDir() + QLatin1Char('/') + QString::fromUtf8(relative);
 }
 
-inline QString LoadFile(TBitmap32& bitmap, const QString& path)
-{
+inline QString LoadFile(TBitmap32& bitmap, const QString& path) {
     QString error;
     LoadPictureToBitmap32(&bitmap, path, -1, -1, error);
     return error;
 }
 
 // A reference picture decoded by Qt's own PNG/TIFF reader, as 8-bit ARGB.
-inline TBitmap32 LoadReference(const QString& path)
-{
+inline TBitmap32 LoadReference(const QString& path) {
     TBitmap32 b;
     const QImage image = QImage(path).convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) return b;
@@ -43,8 +40,7 @@ inline TBitmap32 LoadReference(const QString& path)
 
 // Like BitmapsNear, but the colour of a fully transparent pixel does not count.
 inline ::testing::AssertionResult PicturesNear(const TBitmap32& a, const TBitmap32& b,
-                                               int tolerance)
-{
+                                               int tolerance) {
     if (a.Width() != b.Width() || a.Height() != b.Height())
         return ::testing::AssertionFailure() << "sizes differ: " << a.Width() << "x" << a.Height()
                                              << " vs " << b.Width() << "x" << b.Height();
@@ -56,8 +52,8 @@ inline ::testing::AssertionResult PicturesNear(const TBitmap32& a, const TBitmap
                 const int d = int((p >> s) & 0xFF) - int((q >> s) & 0xFF);
                 if (d > tolerance || d < -tolerance)
                     return ::testing::AssertionFailure()
-                           << "first difference at (" << x << ", " << y << "): " << Hex(p)
-                           << " vs " << Hex(q) << " (tolerance " << tolerance << ")";
+                           << "first difference at (" << x << ", " << y << "): " << Hex(p) << " vs "
+                           << Hex(q) << " (tolerance " << tolerance << ")";
             }
         }
     return ::testing::AssertionSuccess();

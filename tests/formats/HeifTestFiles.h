@@ -12,21 +12,23 @@ namespace testing_tessary {
 // HEIF or AVIF files made with libheif's own encoders; empty when this system has no encoder
 // for the format.
 inline QByteArray EncodeHeif(const TBitmap32& picture, heif_compression_format format,
-                             const QByteArray& exif = {})
-{
+                             const QByteArray& exif = {}) {
     if (!heif_have_encoder_for_format(format)) return {};
     std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
                                                                    heif_context_free);
     heif_encoder* rawEncoder = nullptr;
-    if (heif_context_get_encoder_for_format(context.get(), format, &rawEncoder).code != heif_error_Ok)
+    if (heif_context_get_encoder_for_format(context.get(), format, &rawEncoder).code !=
+        heif_error_Ok)
         return {};
-    std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder, heif_encoder_release);
+    std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> encoder(rawEncoder,
+                                                                   heif_encoder_release);
     heif_encoder_set_lossy_quality(encoder.get(), 95);
     heif_image* rawImage = nullptr;
     heif_image_create(picture.Width(), picture.Height(), heif_colorspace_RGB,
                       heif_chroma_interleaved_RGBA, &rawImage);
     std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
-    heif_image_add_plane(image.get(), heif_channel_interleaved, picture.Width(), picture.Height(), 8);
+    heif_image_add_plane(image.get(), heif_channel_interleaved, picture.Width(), picture.Height(),
+                         8);
     int stride = 0;
     std::uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     for (int y = 0; y < picture.Height(); ++y)
@@ -39,8 +41,8 @@ inline QByteArray EncodeHeif(const TBitmap32& picture, heif_compression_format f
             p[3] = AlphaComponent(c);
         }
     heif_image_handle* handle = nullptr;
-    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handle).code !=
-        heif_error_Ok)
+    if (heif_context_encode_image(context.get(), image.get(), encoder.get(), nullptr, &handle)
+            .code != heif_error_Ok)
         return {};
     if (!exif.isEmpty())
         heif_context_add_exif_metadata(context.get(), handle, exif.constData(), int(exif.size()));

@@ -16,12 +16,13 @@ struct TReferenceCase {
     int Tolerance;
 };
 
-void PrintTo(const TReferenceCase& c, std::ostream* os) { *os << c.File; }
+void PrintTo(const TReferenceCase& c, std::ostream* os) {
+    *os << c.File;
+}
 
 class FormatReferences : public ::testing::TestWithParam<TReferenceCase> {};
 
-TEST_P(FormatReferences, DecodesLikeTheReference)
-{
+TEST_P(FormatReferences, DecodesLikeTheReference) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     const TReferenceCase& c = GetParam();
     const TBitmap32 expected = LoadReference(DataPath(c.Reference));
@@ -40,15 +41,18 @@ constexpr int kNarrowed = 1;
 
 INSTANTIATE_TEST_SUITE_P(
     Tga, FormatReferences,
-    ::testing::Values(
-        TReferenceCase{"tga/rgb-gimp-2.8.10-top-left.tga", "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
-        TReferenceCase{"tga/rgb-gimp-2.8.10-bottom-left.tga", "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
-        TReferenceCase{"tga/rgb-gimp-2.8.10-rle-top-left.tga", "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
-        TReferenceCase{"tga/rgb-gimp-2.8.10-rle-bottom-left.tga", "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
-        TReferenceCase{"tga/rgb16.tga", "tga/ref/rgb16.tga.png", 0},
-        TReferenceCase{"tga/bw.tga", "tga/ref/bw.tga.png", 0},
-        TReferenceCase{"tga/bwa.tga", "tga/ref/bwa.tga.png", 0},
-        TReferenceCase{"tga/colormapped.tga", "tga/ref/colormapped.tga.png", 0}));
+    ::testing::Values(TReferenceCase{"tga/rgb-gimp-2.8.10-top-left.tga",
+                                     "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
+                      TReferenceCase{"tga/rgb-gimp-2.8.10-bottom-left.tga",
+                                     "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
+                      TReferenceCase{"tga/rgb-gimp-2.8.10-rle-top-left.tga",
+                                     "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
+                      TReferenceCase{"tga/rgb-gimp-2.8.10-rle-bottom-left.tga",
+                                     "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
+                      TReferenceCase{"tga/rgb16.tga", "tga/ref/rgb16.tga.png", 0},
+                      TReferenceCase{"tga/bw.tga", "tga/ref/bw.tga.png", 0},
+                      TReferenceCase{"tga/bwa.tga", "tga/ref/bwa.tga.png", 0},
+                      TReferenceCase{"tga/colormapped.tga", "tga/ref/colormapped.tga.png", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Pcx, FormatReferences,
@@ -64,21 +68,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Psd, FormatReferences,
-    ::testing::Values(
-        TReferenceCase{"psd/kimageformats_metadata.psd", "psd/ref/kimageformats_metadata.psd.png", 0},
-        TReferenceCase{"psd/kimageformats_rgb-gimp-2.8.10.psd", "psd/ref/kimageformats_rgb-gimp-2.8.10.psd.png", 0},
-        TReferenceCase{"psd/kimageformats_rgb-gimp-2.8.10.psd", "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
-        TReferenceCase{"psd/kimageformats_rgb16-raw-affinityphoto-1.8.5.psd",
-                       "psd/ref/kimageformats_rgb16-raw-affinityphoto-1.8.5.psd.png", kNarrowed},
-        TReferenceCase{"psd/kimageformats_argb16-raw-affinityphoto-1.8.5.psd",
-                       "psd/ref/kimageformats_argb16-raw-affinityphoto-1.8.5.psd.png", kNarrowed},
-        TReferenceCase{"psd/pillow_rgba.psd", "psd/ref/pillow_rgba.psd.png", 0}));
+    ::testing::Values(TReferenceCase{"psd/kimageformats_metadata.psd",
+                                     "psd/ref/kimageformats_metadata.psd.png", 0},
+                      TReferenceCase{"psd/kimageformats_rgb-gimp-2.8.10.psd",
+                                     "psd/ref/kimageformats_rgb-gimp-2.8.10.psd.png", 0},
+                      TReferenceCase{"psd/kimageformats_rgb-gimp-2.8.10.psd",
+                                     "tga/ref/rgb-gimp-2.8.10-top-left.tga.png", 0},
+                      TReferenceCase{"psd/kimageformats_rgb16-raw-affinityphoto-1.8.5.psd",
+                                     "psd/ref/kimageformats_rgb16-raw-affinityphoto-1.8.5.psd.png",
+                                     kNarrowed},
+                      TReferenceCase{"psd/kimageformats_argb16-raw-affinityphoto-1.8.5.psd",
+                                     "psd/ref/kimageformats_argb16-raw-affinityphoto-1.8.5.psd.png",
+                                     kNarrowed},
+                      TReferenceCase{"psd/pillow_rgba.psd", "psd/ref/pillow_rgba.psd.png", 0}));
 
 // rgba.tga stores 8-bit alpha (values up to 252) but its descriptor claims 4 alpha bits. The
 // reference decoder scaled the byte as 4-bit alpha; ImageMagick, Pillow and GIMP take the byte
 // as it is, and so do we: colours match the reference, alpha is the stored byte.
-TEST(TgaAlpha, TakesTheStoredAlphaByte)
-{
+TEST(TgaAlpha, TakesTheStoredAlphaByte) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     const QString path = DataPath("tga/rgba.tga");
     TBitmap32 expected = LoadReference(DataPath("tga/ref/rgba.tga.png"));
@@ -99,12 +106,17 @@ TEST(TgaAlpha, TakesTheStoredAlphaByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Jpeg2000, FormatReferences,
-    ::testing::Values(
-        TReferenceCase{"jp2/kimageformats_testcard_rgb.jp2", "jp2/ref/kimageformats_testcard_rgb.png", 0},
-        TReferenceCase{"jp2/kimageformats_testcard_gray.jp2", "jp2/ref/kimageformats_testcard_gray.png", 0},
-        TReferenceCase{"jp2/kimageformats_testcard_rgba.jp2", "jp2/ref/kimageformats_testcard_rgba.png", 0},
-        TReferenceCase{"jp2/kimageformats_testcard_rgba.j2k", "jp2/ref/kimageformats_testcard_rgba.png", 0},
-        TReferenceCase{"jp2/pillow_16bit.cropped.jp2", "jp2/ref/pillow_16bit.cropped.tif", kNarrowed},
-        TReferenceCase{"jp2/pillow_16bit.cropped.j2k", "jp2/ref/pillow_16bit.cropped.tif", kNarrowed}));
+    ::testing::Values(TReferenceCase{"jp2/kimageformats_testcard_rgb.jp2",
+                                     "jp2/ref/kimageformats_testcard_rgb.png", 0},
+                      TReferenceCase{"jp2/kimageformats_testcard_gray.jp2",
+                                     "jp2/ref/kimageformats_testcard_gray.png", 0},
+                      TReferenceCase{"jp2/kimageformats_testcard_rgba.jp2",
+                                     "jp2/ref/kimageformats_testcard_rgba.png", 0},
+                      TReferenceCase{"jp2/kimageformats_testcard_rgba.j2k",
+                                     "jp2/ref/kimageformats_testcard_rgba.png", 0},
+                      TReferenceCase{"jp2/pillow_16bit.cropped.jp2",
+                                     "jp2/ref/pillow_16bit.cropped.tif", kNarrowed},
+                      TReferenceCase{"jp2/pillow_16bit.cropped.j2k",
+                                     "jp2/ref/pillow_16bit.cropped.tif", kNarrowed}));
 
 }  // namespace

@@ -14,18 +14,17 @@ using namespace testing_tessary;
 
 namespace {
 
-bool IsPictureInput(const QString& path)
-{
-    static const QStringList kSkipped = {QStringLiteral("txt"),  QStringLiteral("md"),
-                                         QStringLiteral("tsv"),  QStringLiteral("json"),
+bool IsPictureInput(const QString& path) {
+    static const QStringList kSkipped = {QStringLiteral("txt"), QStringLiteral("md"),
+                                         QStringLiteral("tsv"), QStringLiteral("json"),
                                          QStringLiteral("README")};
-    return !path.contains(QStringLiteral("/ref/")) && !path.contains(QStringLiteral("/LICENSES/")) &&
+    return !path.contains(QStringLiteral("/ref/")) &&
+           !path.contains(QStringLiteral("/LICENSES/")) &&
            !kSkipped.contains(QFileInfo(path).suffix()) &&
            !QFileInfo(path).fileName().startsWith(QStringLiteral("README"));
 }
 
-QStringList AllInputs()
-{
+QStringList AllInputs() {
     QStringList files;
     QDirIterator it(TestDataDir(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -37,8 +36,7 @@ QStringList AllInputs()
 }
 
 // The reference decode shipped beside a file: ref/<name>.png, or ref/<base name>.png / .tif.
-QString ReferenceFor(const QString& path)
-{
+QString ReferenceFor(const QString& path) {
     const QFileInfo info(path);
     const QString ref = info.absolutePath() + QStringLiteral("/ref/");
     for (const QString& name : {info.fileName(), info.completeBaseName()})
@@ -56,8 +54,7 @@ struct TComparison {
     double VisibilityMismatch = 0;
 };
 
-TComparison Compare(const TBitmap32& a, const TBitmap32& b)
-{
+TComparison Compare(const TBitmap32& a, const TBitmap32& b) {
     double sum = 0;
     std::size_t samples = 0, mismatched = 0;
     const std::size_t n = std::size_t(a.Width()) * std::size_t(a.Height());
@@ -97,15 +94,13 @@ constexpr TKnownDifference kKnownDifferences[] = {
     {"ico/multiple_entries_with_different_bit_depth.ico", "the first entry, not the largest"},
 };
 
-const TKnownDifference* KnownDifference(const QString& path)
-{
+const TKnownDifference* KnownDifference(const QString& path) {
     for (const TKnownDifference& d : kKnownDifferences)
         if (path.endsWith(QLatin1Char('/') + QLatin1String(d.File))) return &d;
     return nullptr;
 }
 
-TEST(FormatSweep, EveryFileLoadsToItsReferenceOrFailsCleanly)
-{
+TEST(FormatSweep, EveryFileLoadsToItsReferenceOrFailsCleanly) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     const QStringList files = AllInputs();
     ASSERT_GT(files.size(), 500);
@@ -141,7 +136,8 @@ TEST(FormatSweep, EveryFileLoadsToItsReferenceOrFailsCleanly)
         const TBitmap32 expected = LoadReference(reference);
         if (expected.Empty()) continue;
         ++compared;
-        ASSERT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(expected.Width(), expected.Height()))
+        ASSERT_EQ(QSize(bitmap.Width(), bitmap.Height()),
+                  QSize(expected.Width(), expected.Height()))
             << reference.toStdString();
         const TComparison c = Compare(bitmap, expected);
         EXPECT_GE(c.Psnr, 30.0) << reference.toStdString();

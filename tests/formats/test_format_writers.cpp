@@ -15,8 +15,7 @@ using namespace testing_tessary;
 namespace {
 
 // Colour gradients, flat areas, and alpha from 0 to 255 along the top rows.
-TBitmap32 TestPicture(int w, int h)
-{
+TBitmap32 TestPicture(int w, int h) {
     TBitmap32 b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -34,13 +33,16 @@ struct TWriterCase {
     const char* Extension;
     TAlphaKept Alpha;
     double MaxMeanError;  // per channel, over opaque pixels
+    int AlphaTolerance;   // lossy codecs code alpha lossily too
+    bool MagickAlpha;     // ImageMagick 6 reads no alpha from HEIF and AVIF
 };
 
-void PrintTo(const TWriterCase& c, std::ostream* os) { *os << c.Extension; }
+void PrintTo(const TWriterCase& c, std::ostream* os) {
+    *os << c.Extension;
+}
 
 // The picture as the format can hold it.
-TBitmap32 Expected(const TBitmap32& source, TAlphaKept alpha)
-{
+TBitmap32 Expected(const TBitmap32& source, TAlphaKept alpha) {
     TBitmap32 b;
     b.Assign(source);
     const std::size_t n = std::size_t(b.Width()) * std::size_t(b.Height());
@@ -54,8 +56,7 @@ TBitmap32 Expected(const TBitmap32& source, TAlphaKept alpha)
 
 // Mean colour error over pixels opaque in both; alpha must match within `alphaTolerance`.
 ::testing::AssertionResult Close(const TBitmap32& got, const TBitmap32& want, double maxMean,
-                                 int alphaTolerance)
-{
+                                 int alphaTolerance) {
     if (got.Width() != want.Width() || got.Height() != want.Height())
         return ::testing::AssertionFailure() << "size " << got.Width() << "x" << got.Height();
     double sum = 0;
@@ -64,10 +65,11 @@ TBitmap32 Expected(const TBitmap32& source, TAlphaKept alpha)
         for (int x = 0; x < got.Width(); ++x) {
             const TColor32 g = got.Pixel(x, y), w = want.Pixel(x, y);
             if (std::abs(int(AlphaComponent(g)) - int(AlphaComponent(w))) > alphaTolerance)
-                return ::testing::AssertionFailure() << "alpha at (" << x << ", " << y
-                                                     << "): " << Hex(g) << " vs " << Hex(w);
+                return ::testing::AssertionFailure()
+                       << "alpha at (" << x << ", " << y << "): " << Hex(g) << " vs " << Hex(w);
             if (AlphaComponent(w) != 255) continue;
-            for (int s = 0; s < 24; s += 8) sum += std::abs(int((g >> s) & 0xFF) - int((w >> s) & 0xFF));
+            for (int s = 0; s < 24; s += 8)
+                sum += std::abs(int((g >> s) & 0xFF) - int((w >> s) & 0xFF));
             count += 3;
         }
     const double mean = count ? sum / double(count) : 0;
@@ -78,24 +80,24 @@ TBitmap32 Expected(const TBitmap32& source, TAlphaKept alpha)
 class FormatWriters : public ::testing::TestWithParam<TWriterCase> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    QString Path() const { return m_dir.filePath(QStringLiteral("out") + QString::fromUtf8(GetParam().Extension)); }
+    QString Path() const {
+        return m_dir.filePath(QStringLiteral("out") + QString::fromUtf8(GetParam().Extension));
+    }
 
     QTemporaryDir m_dir;
 };
 
-TEST_P(FormatWriters, WrittenFileLoadsBack)
-{
+TEST_P(FormatWriters, WrittenFileLoadsBack) {
     const TWriterCase& c = GetParam();
     const TBitmap32 source = TestPicture(67, 41);  // odd sizes catch row padding faults
     const TSaveResult saved = SaveBitmap32ToFileEx(source, Path(), -1);
     ASSERT_EQ(saved.Outcome, TSaveOutcome::Written) << saved.Error.toStdString();
     TBitmap32 loaded;
     ASSERT_EQ(LoadFile(loaded, Path()), QString());
-    EXPECT_TRUE(Close(loaded, Expected(source, c.Alpha), c.MaxMeanError, 0));
+    EXPECT_TRUE(Close(loaded, Expected(source, c.Alpha), c.MaxMeanError, c.AlphaTolerance));
 }
 
-TEST_P(FormatWriters, ImageMagickReadsTheSamePicture)
-{
+TEST_P(FormatWriters, ImageMagickReadsTheSamePicture) {
     const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
     if (convert.isEmpty()) GTEST_SKIP() << "ImageMagick is not installed";
     const TWriterCase& c = GetParam();
@@ -110,20 +112,24 @@ TEST_P(FormatWriters, ImageMagickReadsTheSamePicture)
     const TBitmap32 magick = LoadReference(png);
     // ImageMagick un-blends the white matte of the PSD's merged picture from 8-bit values, so
     // faint pixels come back with rounding error: only alpha and opaque colours are compared.
-    EXPECT_TRUE(Close(magick, Expected(source, c.Alpha), c.MaxMeanError, 0));
+    const TAlphaKept alpha = c.MagickAlpha ? c.Alpha : TAlphaKept::None;
+    EXPECT_TRUE(Close(magick, Expected(source, alpha), c.MaxMeanError, c.AlphaTolerance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FormatWriters,
-                         ::testing::Values(TWriterCase{".psd", TAlphaKept::Full, 0},
-                                           TWriterCase{".tga", TAlphaKept::Full, 0},
-                                           TWriterCase{".jp2", TAlphaKept::Full, 0},
-                                           TWriterCase{".pcx", TAlphaKept::None, 0},
-                                           TWriterCase{".gif", TAlphaKept::Binary, 12}),
+                         ::testing::Values(TWriterCase{".psd", TAlphaKept::Full, 0, 0, true},
+                                           TWriterCase{".tga", TAlphaKept::Full, 0, 0, true},
+                                           TWriterCase{".jp2", TAlphaKept::Full, 0, 0, true},
+                                           TWriterCase{".j2k", TAlphaKept::Full, 0, 0, true},
+                                           TWriterCase{".pcx", TAlphaKept::None, 0, 0, true},
+                                           TWriterCase{".dcx", TAlphaKept::None, 0, 0, true},
+                                           TWriterCase{".gif", TAlphaKept::Binary, 12, 0, true},
+                                           TWriterCase{".heic", TAlphaKept::Full, 6, 24, false},
+                                           TWriterCase{".avif", TAlphaKept::Full, 6, 24, false}),
                          [](const auto& info) { return std::string(info.param.Extension + 1); });
 
 // A PSD keeps partly transparent colours through the white matte of its merged picture.
-TEST(PsdWriter, PartlyTransparentColoursSurvive)
-{
+TEST(PsdWriter, PartlyTransparentColoursSurvive) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.psd"));
     TBitmap32 source(4, 1);

@@ -15,8 +15,7 @@ using namespace testing_tessary;
 
 namespace {
 
-double ColourPsnr(const TBitmap32& a, const TBitmap32& b)
-{
+double ColourPsnr(const TBitmap32& a, const TBitmap32& b) {
     double sum = 0;
     const std::size_t n = std::size_t(a.Width()) * std::size_t(a.Height());
     for (std::size_t i = 0; i < n; ++i)
@@ -27,42 +26,40 @@ double ColourPsnr(const TBitmap32& a, const TBitmap32& b)
     return sum == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * 3.0 * double(n) / sum);
 }
 
-QSize SizeOf(const TBitmap32& b) { return QSize(b.Width(), b.Height()); }
+QSize SizeOf(const TBitmap32& b) {
+    return QSize(b.Width(), b.Height());
+}
 
-QSize SizeWithoutDecoding(const QString& path)
-{
+QSize SizeWithoutDecoding(const QString& path) {
     QSize size;
     QString error;
     ReadPictureSize(path, size, error);
     return size;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
+bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Flat quadrants: red, green / blue, white; a turn or a mirror moves them.
-TBitmap32 Quadrants(int w, int h)
-{
+TBitmap32 Quadrants(int w, int h) {
     TBitmap32 b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.SetPixel(x, y, y < h / 2 ? (x < w / 2 ? Color32(220, 0, 0) : Color32(0, 200, 0))
-                                       : (x < w / 2 ? Color32(0, 0, 230) : Color32(255, 255, 255)));
+            b.SetPixel(x, y,
+                       y < h / 2 ? (x < w / 2 ? Color32(220, 0, 0) : Color32(0, 200, 0))
+                                 : (x < w / 2 ? Color32(0, 0, 230) : Color32(255, 255, 255)));
     return b;
 }
 
-bool Near(TColor32 a, TColor32 b, int tolerance)
-{
+bool Near(TColor32 a, TColor32 b, int tolerance) {
     for (int s = 0; s < 32; s += 8)
         if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > tolerance) return false;
     return true;
 }
 
-TEST(Jpeg2000, LossyTiledFileMatchesItsReference)
-{
+TEST(Jpeg2000, LossyTiledFileMatchesItsReference) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     TBitmap32 loaded;
     ASSERT_EQ(LoadFile(loaded, DataPath("jp2/pillow_test-card-lossy-tiled.jp2")), QString());
@@ -71,8 +68,7 @@ TEST(Jpeg2000, LossyTiledFileMatchesItsReference)
     EXPECT_GT(ColourPsnr(loaded, expected), 45.0);
 }
 
-TEST(Jpeg2000, SizeHintsPickAReducedLevel)
-{
+TEST(Jpeg2000, SizeHintsPickAReducedLevel) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     const QString path = DataPath("jp2/pillow_test-card-lossy-tiled.jp2");
     TBitmap32 loaded;
@@ -84,8 +80,7 @@ TEST(Jpeg2000, SizeHintsPickAReducedLevel)
     EXPECT_EQ(SizeOf(loaded), QSize(640, 480));
 }
 
-TEST(CameraRaw, LoadsTheMainImageNotThePreview)
-{
+TEST(CameraRaw, LoadsTheMainImageNotThePreview) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     const QString path = DataPath("raw/skia_sample_1mp.dng");
     TBitmap32 loaded;
@@ -100,8 +95,7 @@ TEST(CameraRaw, LoadsTheMainImageNotThePreview)
     EXPECT_GT(distinct, 5);
 }
 
-TEST(Metafile, OwnSizeAt96DpiWithATransparentBackground)
-{
+TEST(Metafile, OwnSizeAt96DpiWithATransparentBackground) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     const QString path = DataPath("wmf/pillow_drawing.wmf");
     TBitmap32 loaded;
@@ -113,8 +107,7 @@ TEST(Metafile, OwnSizeAt96DpiWithATransparentBackground)
     EXPECT_EQ(loaded.Pixel(loaded.Width() / 2, loaded.Height() / 2), Color32(255, 0, 0));
 }
 
-TEST(Metafile, RenderedAtTheHintedSizeMatchesTheSystemRendering)
-{
+TEST(Metafile, RenderedAtTheHintedSizeMatchesTheSystemRendering) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     const TBitmap32 expected = LoadReference(DataPath("wmf/ref/pillow_drawing.wmf.png"));
     TBitmap32 loaded;
@@ -135,8 +128,7 @@ TEST(Metafile, RenderedAtTheHintedSizeMatchesTheSystemRendering)
     EXPECT_LT(differing, onWhite.Width() * onWhite.Height() / 20);
 }
 
-TEST(Metafile, TheLargerHintDecidesAndTheOtherSideFollowsTheAspect)
-{
+TEST(Metafile, TheLargerHintDecidesAndTheOtherSideFollowsTheAspect) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     const QString path = DataPath("wmf/poi_santa.wmf");
     TBitmap32 own;
@@ -153,8 +145,7 @@ TEST(Metafile, TheLargerHintDecidesAndTheOtherSideFollowsTheAspect)
 }
 
 // The picture turned as EXIF orientation 6 says: 90 degrees clockwise.
-TEST(Orientation, WebpWithExifOrientationLoadsUpright)
-{
+TEST(Orientation, WebpWithExifOrientationLoadsUpright) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     TBitmap32 turned, plain;
     ASSERT_EQ(LoadFile(turned, DataPath("webp/pillow_hopper_orientation_6.webp")), QString());
@@ -163,12 +154,12 @@ TEST(Orientation, WebpWithExifOrientationLoadsUpright)
     EXPECT_GT(ColourPsnr(turned, plain), 30.0);  // about 9 dB when not turned
 }
 
-TEST(Orientation, TiffOrientationTagTurnsThePicture)
-{
+TEST(Orientation, TiffOrientationTagTurnsThePicture) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("turned.tif"));
     const TBitmap32 source = Quadrants(40, 20);
-    const QImage image(reinterpret_cast<const uchar*>(source.Bits()), 40, 20, 160, QImage::Format_ARGB32);
+    const QImage image(reinterpret_cast<const uchar*>(source.Bits()), 40, 20, 160,
+                       QImage::Format_ARGB32);
     QImageWriter writer(path, "tiff");
     if (!writer.supportsOption(QImageIOHandler::ImageTransformation)) GTEST_SKIP();
     writer.setTransformation(QImageIOHandler::TransformationRotate90);
@@ -189,18 +180,19 @@ struct THeifCase {
 
 class HeifFiles : public ::testing::TestWithParam<THeifCase> {};
 
-TEST_P(HeifFiles, LoadWithAlphaAndMetadata)
-{
+TEST_P(HeifFiles, LoadWithAlphaAndMetadata) {
     TBitmap32 source = Quadrants(64, 48);
     for (int x = 0; x < 64; ++x)
         for (int y = 0; y < 8; ++y) source.SetPixel(x, y, SetAlpha(source.Pixel(x, y), 0));
     // A TIFF-structured EXIF block holding orientation 6; HEIF turns by its own transformation
     // boxes, so the pixels must not be turned by this tag a second time.
-    const QByteArray exif = QByteArray::fromHex("49492a00080000000100120103000100000006000000000000");
+    const QByteArray exif =
+        QByteArray::fromHex("49492a00080000000100120103000100000006000000000000");
     const QByteArray bytes = EncodeHeif(source, GetParam().Format, exif);
     if (bytes.isEmpty()) GTEST_SKIP() << "no encoder for this format here";
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("photo") + QLatin1String(GetParam().Extension));
+    const QString path =
+        dir.filePath(QStringLiteral("photo") + QLatin1String(GetParam().Extension));
     ASSERT_TRUE(WriteFile(path, bytes));
 
     TBitmap32 loaded;
@@ -219,8 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, HeifFiles,
                                            THeifCase{heif_compression_AV1, ".avif"}),
                          [](const auto& info) { return std::string(info.param.Extension + 1); });
 
-TEST(OpenDialog, OffersOnlyWhatLoads)
-{
+TEST(OpenDialog, OffersOnlyWhatLoads) {
     const std::vector<TFileFilter> filters = OpenImageDialogFilters();
     ASSERT_GE(filters.size(), 3u);
     EXPECT_EQ(filters.front().Name, QStringLiteral("Все поддерживаемые форматы"));
@@ -236,7 +227,8 @@ TEST(OpenDialog, OffersOnlyWhatLoads)
         EXPECT_TRUE(allPatterns.contains(QLatin1String(own))) << own;
     for (const char* missing : {"*.emf", "*.dcm", "*.iev", "*.lyr", "*.all", "*.wdp"})
         EXPECT_FALSE(allPatterns.contains(QLatin1String(missing))) << missing;
-    EXPECT_TRUE(OpenImageDialogQtFilter().startsWith(QStringLiteral("Все поддерживаемые форматы (*.")));
+    EXPECT_TRUE(
+        OpenImageDialogQtFilter().startsWith(QStringLiteral("Все поддерживаемые форматы (*.")));
 }
 
 }  // namespace
