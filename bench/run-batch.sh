@@ -106,6 +106,7 @@ measure() {
 parallel() { xargs -d '\n' -P "$1" -I{} sh -c '{}' <"$2"; }
 export -f parallel
 
+LOAD_START=$(cut -d' ' -f1-3 /proc/loadavg)
 for cls in $CLASSES; do
     echo "== $cls" >&2
     cat "$CORPUS/$cls"/*.jpg >/dev/null # into the page cache
@@ -139,3 +140,6 @@ for cls in $CLASSES; do
 done
 
 python3 "$HERE/report-batch.py" "$RESULTS"
+# Other work on the machine stretches the wall-clock figures (not the CPU ones).
+echo
+echo "$(nproc) cores; load average at start $LOAD_START, at end $(cut -d' ' -f1-3 /proc/loadavg)"

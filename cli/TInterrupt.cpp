@@ -18,12 +18,11 @@ extern "C" void OnInterrupt(int) {
 
 void InstallInterruptHandler() {
 #ifdef Q_OS_UNIX
-    // Without SA_RESTART, so that a terminal question waiting for input returns at once; the
-    // handler is reset on its first call, so a second Ctrl+C ends the program.
+    // The handler is reset on its first call, so a second Ctrl+C ends the program.
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
 #else
     std::signal(SIGINT, OnInterrupt);  // reset to the default on its first call

@@ -14,7 +14,7 @@ void PrintError(const QString& text);
 void PrintOutput(const QString& text);
 
 // One line from standard input without its line end; empty when the input ended or Ctrl+C
-// interrupted the wait.
+// came while waiting.
 std::optional<QString> ReadLine();
 
 }  // namespace TTerminal

@@ -34,11 +34,6 @@ void TPhotoPool::Submit(const TPhotoReport& photo, TWork work) {
     m_workAvailable.notify_one();
 }
 
-std::vector<TPhotoReport> TPhotoPool::TakeFinished() {
-    const std::lock_guard lock(m_mutex);
-    return std::exchange(m_finished, {});
-}
-
 std::vector<TPhotoReport> TPhotoPool::Finish() {
     std::unique_lock lock(m_mutex);
     m_slotFree.wait(lock, [this] { return m_inFlight == 0; });

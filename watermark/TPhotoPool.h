@@ -21,7 +21,7 @@ public:
     using TWork = std::function<TPhotoReport()>;
 
     explicit TPhotoPool(int workers);
-    // Waits for the work in flight (its reports are dropped when Finish was not called).
+    // Waits for the work in flight (its reports are dropped).
     ~TPhotoPool();
     TPhotoPool(const TPhotoPool&) = delete;
     TPhotoPool& operator=(const TPhotoPool&) = delete;
@@ -32,10 +32,7 @@ public:
     // paths) for the report should the work throw.
     void Submit(const TPhotoReport& photo, TWork work);
 
-    // Reports finished since the last call, in the order the work finished.
-    std::vector<TPhotoReport> TakeFinished();
-
-    // Waits for every submitted item and returns the reports not taken yet.
+    // Waits for every submitted item and returns all reports, in the order the work finished.
     std::vector<TPhotoReport> Finish();
 
 private:
