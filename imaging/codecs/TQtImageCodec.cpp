@@ -52,10 +52,10 @@ void CopyPixels(const QImage& argb, TBitmap32& out) {
         std::memcpy(out.ScanLine(y), argb.constScanLine(y), rowBytes);
 }
 
-// The bitmap's pixels as a QImage that shares them (no copy).
-QImage View(const TBitmap32& bitmap) {
+// The bitmap's pixels as a QImage that shares them (no copy); Format_RGB32 ignores the alpha.
+QImage View(const TBitmap32& bitmap, QImage::Format format) {
     return QImage(reinterpret_cast<const uchar*>(bitmap.Bits()), bitmap.Width(), bitmap.Height(),
-                  qsizetype(bitmap.Width()) * 4, QImage::Format_ARGB32);
+                  qsizetype(bitmap.Width()) * 4, format);
 }
 
 bool IsOpaque(const TBitmap32& bitmap) {
@@ -139,15 +139,20 @@ bool TQtImageWriter::Encode(const TBitmap32& bitmap, const QString& lowerExt, in
         error = QStringLiteral("the picture is empty");
         return false;
     }
-    // BMP carries no alpha: 24-bit colour, like the rest of our BMP results.
-    QImage image =
-        IsBmp(lowerExt) ? View(bitmap).convertToFormat(QImage::Format_RGB888) : View(bitmap);
+    // BMP carries no alpha (Qt writes 24-bit colour from a 32-bit picture), and a fully opaque
+    // picture needs no alpha channel in PNG or TIFF: a quarter less data to compress and write.
+    // Either way the same pixels are seen without their alpha byte, without a copy.
+    const bool withAlpha = !IsBmp(lowerExt) && !IsOpaque(bitmap);
+    QImage image = View(bitmap, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (dpi > 0) {
         const int dpm = int(std::lround(dpi / 0.0254));
         image.setDotsPerMeterX(dpm);
         image.setDotsPerMeterY(dpm);
     }
     QByteArray encoded;
+    // Uncompressed results are as large as their pixels: one allocation instead of a growing
+    // buffer that copies itself (and briefly needs twice the room) each time it doubles.
+    if (!IsPng(lowerExt)) encoded.reserve(image.sizeInBytes() + 65536);
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, IsPng(lowerExt) ? "png" : IsBmp(lowerExt) ? "bmp" : "tiff");

@@ -142,12 +142,21 @@ TEST_F(SavePicture, BmpIsTwentyFourBitAndJpegUsesQualityEighty) {
     EXPECT_EQ(int(jpeg[dqt + 5]), 6);
 }
 
-TEST_F(SavePicture, PngIsCompressed) {
+TEST_F(SavePicture, PngIsCompressedAndHasAlphaOnlyWhenNeeded) {
     // Stored without compression this flat picture takes 160 000 bytes of pixel data.
     TBitmap32 flat(200, 200);
     flat.Clear(Color32(10, 120, 200));
     ASSERT_TRUE(SaveBitmap32ToFile(&flat, Path("flat.png"), -1));
-    EXPECT_LT(ReadAll(Path("flat.png")).size(), 5000);
+    const QByteArray opaque = ReadAll(Path("flat.png"));
+    EXPECT_LT(opaque.size(), 5000);
+    ASSERT_GT(opaque.size(), 25);
+    EXPECT_EQ(int(opaque[25]), 2);  // IHDR colour type: RGB
+
+    flat.SetPixel(5, 5, Color32(10, 120, 200, 254));
+    ASSERT_TRUE(SaveBitmap32ToFile(&flat, Path("alpha.png"), -1));
+    const QByteArray withAlpha = ReadAll(Path("alpha.png"));
+    ASSERT_GT(withAlpha.size(), 25);
+    EXPECT_EQ(int(withAlpha[25]), 6);  // RGBA
 }
 
 TEST_F(SavePicture, UnknownExtensionWritesNothingAndCountsAsSuccess) {
