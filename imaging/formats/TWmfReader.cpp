@@ -121,6 +121,7 @@ public:
         device->width = unsigned(size.width());
         device->height = unsigned(size.height());
         const wmf_error_t e = wmf_play(m_api.get(), 0, &m_bounds);
+        GiveImageBack(device);
         const int* pixels = device->gd_image ? wmf_gd_image_pixels(device->gd_image) : nullptr;
         if (e != wmf_E_None || !pixels) {
             error = e != wmf_E_None ? Describe(e) : QStringLiteral("cannot render the metafile");
@@ -141,6 +142,14 @@ public:
     }
 
 private:
+    // At the end of the page the device hands its image to the caller, but libwmf offers no call
+    // to free it. Handing it back into the device's private data (where it was drawn) lets
+    // wmf_api_destroy free it with the rest.
+    static void GiveImageBack(wmf_gd_t* device) {
+        void** slot = device->gd_data ? static_cast<void**>(device->gd_data) : nullptr;
+        if (slot && !*slot) *slot = device->gd_image;
+    }
+
     TPageStartHook m_hook;
     std::unique_ptr<wmfAPI, TWmfApiDeleter> m_api;
     wmfD_Rect m_bounds{};

@@ -232,3 +232,9 @@ TEST(OpenDialog, OffersOnlyWhatLoads) {
 }
 
 }  // namespace
+
+// The HEVC encoder library keeps a few small allocations of every encoder it opens and never
+// frees them; that is not ours to fix, and the leak checker must not stop the suite for it.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libx265\n";
+}
