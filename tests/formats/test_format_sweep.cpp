@@ -87,7 +87,6 @@ constexpr TKnownDifference kKnownDifferences[] = {
     {"tga/rgba.tga", "the reference reads the 8-bit alpha byte as 4 bits"},
     {"wmf/pillow_drawing.wmf", "the reference is rendered at 72 dpi, ours at 96 dpi"},
     {"damaged/gif/image-gif_issue-117-out-of-range.gif", "size before decoding is the frame's"},
-    {"damaged/gif/image-gif_issue-96-small-codesize-2.gif", "size before decoding is the frame's"},
     {"gif/border_touching_layers.gif", "first frame not placed on the transparent screen"},
     {"gif/issue_1455_undersized.gif", "first frame not placed on the transparent screen"},
     {"ico/bmp-24bpp-mask.ico", "the AND mask of a 24-bit icon gives no transparency"},
@@ -98,6 +97,16 @@ const TKnownDifference* KnownDifference(const QString& path) {
     for (const TKnownDifference& d : kKnownDifferences)
         if (path.endsWith(QLatin1Char('/') + QLatin1String(d.File))) return &d;
     return nullptr;
+}
+
+TEST(FormatSweep, DecompressionBombsAreRefusedBeforeDecoding) {
+    TESSARY_FORMATS_REQUIRE_TESTDATA();
+    // 26 bytes that declare an 11390 x 13680 canvas.
+    const QString path = TestDataDir() + QStringLiteral("/damaged/gif/image-gif_issue-96-small-codesize-2.gif");
+    TBitmap32 bitmap;
+    const QString error = LoadFile(bitmap, path);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("LoadPictureToBitmap32: "))) << error.toStdString();
+    EXPECT_TRUE(bitmap.Empty());
 }
 
 TEST(FormatSweep, EveryFileLoadsToItsReferenceOrFailsCleanly) {
