@@ -38,7 +38,7 @@ long PeakRssMb() {
 }
 
 struct TSteps {
-    std::vector<double> Load, LoadHinted, SaveJpeg, SavePng, SaveTiff, SaveBmp;
+    std::vector<double> Load, LoadHinted, Blend, SaveJpeg, SavePng, SaveTiff, SaveBmp;
 };
 
 bool RunPhoto(const QString& photo, const QString& out, TSteps& t) {
@@ -54,6 +54,13 @@ bool RunPhoto(const QString& photo, const QString& out, TSteps& t) {
     t.Load.push_back(TimeMs([&] { return load(bitmap, -1, -1); }, ok));
     TBitmap32 small;
     t.LoadHinted.push_back(TimeMs([&] { return load(small, 100, 80); }, ok));
+    // The heaviest drawing a batch does: a photo-sized, half-transparent layer over the photo.
+    TBitmap32 layer(bitmap.Width(), bitmap.Height());
+    layer.Clear(0x80FFFFFF);
+    layer.DrawMode = dmBlend;
+    layer.CombineMode = cmMerge;
+    layer.MasterAlpha = 191;
+    t.Blend.push_back(TimeMs([&] { layer.DrawTo(bitmap, 0, 0); return true; }, ok));
     auto save = [&](const char* ext) {
         return TimeMs([&] { return SaveBitmap32ToFile(&bitmap, out + QLatin1String(ext), -1); },
                       ok);
@@ -77,8 +84,8 @@ int main(int argc, char** argv) {
     const int perClass = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
     const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir::tempPath();
 
-    std::printf("%-6s %6s %9s %11s %9s %9s %9s %9s\n", "class", "photos", "load_ms", "load1/8_ms",
-                "jpeg_ms", "png_ms", "tiff_ms", "bmp_ms");
+    std::printf("%-6s %6s %9s %11s %9s %9s %9s %9s %9s\n", "class", "photos", "load_ms",
+                "load1/8_ms", "blend_ms", "jpeg_ms", "png_ms", "tiff_ms", "bmp_ms");
     bool ok = true;
     for (const char* cls : {"12mp", "24mp"}) {
         const QDir dir(corpus + QLatin1Char('/') + QLatin1String(cls));
@@ -87,9 +94,9 @@ int main(int argc, char** argv) {
         if (photos.isEmpty()) continue;
         TSteps t;
         for (const QString& name : photos) ok = RunPhoto(dir.filePath(name), out, t) && ok;
-        std::printf("%-6s %6lld %9.1f %11.1f %9.1f %9.1f %9.1f %9.1f\n", cls,
+        std::printf("%-6s %6lld %9.1f %11.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", cls,
                     static_cast<long long>(photos.size()), Median(t.Load), Median(t.LoadHinted),
-                    Median(t.SaveJpeg), Median(t.SavePng), Median(t.SaveTiff), Median(t.SaveBmp));
+                    Median(t.Blend), Median(t.SaveJpeg), Median(t.SavePng), Median(t.SaveTiff), Median(t.SaveBmp));
     }
     std::printf("peak_rss_mb %ld\n", PeakRssMb());
     for (const char* ext : {"r.jpg", "r.png", "r.tif", "r.bmp"})

@@ -31,8 +31,21 @@ printf '%-6s %10s %12s %8s\n' class tessary imagemagick vips
 for cls in 12mp 24mp; do
   mapfile -t photos < <(ls "$CORPUS/$cls"/*.jpg | head -n "$N")
   [ ${#photos[@]} -gt 0 ] || continue
-  ours=$(awk -v c="$cls" '$1 == c {print $3 + $5}' "$OUT/ours.txt")
+  ours=$(awk -v c="$cls" '$1 == c {print $3 + $6}' "$OUT/ours.txt")
   im=$(for p in "${photos[@]}"; do ms /usr/bin/convert "$p" -quality 80 "$OUT/im.jpg"; done | median)
   vi=$(for p in "${photos[@]}"; do ms vips copy "$p" "$OUT/vips.jpg[Q=80]"; done | median)
   printf '%-6s %10s %12s %8s\n' "$cls" "$ours" "$im" "$vi"
+done
+
+echo "== Against libjpeg-turbo's own tools on the same files (median ms per photo; goal: ratio <= 1.15)"
+printf '%-6s %9s %9s %7s %9s %9s %7s\n' class load djpeg ratio save cjpeg ratio
+for cls in 12mp 24mp; do
+  mapfile -t photos < <(ls "$CORPUS/$cls"/*.jpg | head -n "$N")
+  [ ${#photos[@]} -gt 0 ] || continue
+  load=$(awk -v c="$cls" '$1 == c {print $3}' "$OUT/ours.txt")
+  save=$(awk -v c="$cls" '$1 == c {print $6}' "$OUT/ours.txt")
+  dj=$(for p in "${photos[@]}"; do ms djpeg -outfile "$OUT/d.ppm" "$p"; done | median)
+  cj=$(for p in "${photos[@]}"; do djpeg -outfile "$OUT/c.ppm" "$p"; ms cjpeg -quality 80 -outfile "$OUT/c.jpg" "$OUT/c.ppm"; done | median)
+  awk -v c="$cls" -v l="$load" -v d="$dj" -v s="$save" -v j="$cj" \
+    'BEGIN {printf "%-6s %9.1f %9d %7.2f %9.1f %9d %7.2f\n", c, l, d, l / d, s, j, s / j}'
 done
