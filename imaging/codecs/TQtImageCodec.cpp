@@ -139,14 +139,39 @@ bool TQtImageReader::Read(TByteView file, const QString& path, const TDecodeOpti
     return true;
 }
 
+// Formats written through Qt beside PNG, BMP and TIFF: the writer's format name per extension.
+QByteArray OtherQtFormat(const QString& ext) {
+    if (ext == QLatin1String(".webp")) return "webp";
+    if (ext == QLatin1String(".ico")) return "ico";
+    if (ext == QLatin1String(".ppm")) return "ppm";
+    if (ext == QLatin1String(".pgm")) return "pgm";
+    if (ext == QLatin1String(".pbm")) return "pbm";
+    return {};
+}
+
+// Formats without room for EXIF, XMP or ICC.
+bool CarriesNoMetadata(const QString& ext) {
+    return IsBmp(ext) || ext == QLatin1String(".ico") || ext == QLatin1String(".ppm") ||
+           ext == QLatin1String(".pgm") || ext == QLatin1String(".pbm");
+}
+
+// An icon entry holds at most 256 x 256 pixels; a larger one would be a damaged file.
+constexpr int kMaxIconSide = 256;
+
 bool TQtImageWriter::Accepts(const QString& lowerExt) const {
-    return IsPng(lowerExt) || IsBmp(lowerExt) || IsTiff(lowerExt);
+    return IsPng(lowerExt) || IsBmp(lowerExt) || IsTiff(lowerExt) ||
+           !OtherQtFormat(lowerExt).isEmpty();
 }
 
 bool TQtImageWriter::Encode(const TBitmap32& bitmap, const QString& lowerExt, int dpi,
                             const TPictureMetadata* meta, QByteArray& out, QString& error) {
     if (bitmap.Empty()) {
         error = QStringLiteral("the picture is empty");
+        return false;
+    }
+    if (lowerExt == QLatin1String(".ico") &&
+        (bitmap.Width() > kMaxIconSide || bitmap.Height() > kMaxIconSide)) {
+        error = QStringLiteral("an icon holds at most %1 x %1 pixels").arg(kMaxIconSide);
         return false;
     }
     // BMP carries no alpha (Qt writes 24-bit colour from a 32-bit picture), and a fully opaque
@@ -165,15 +190,20 @@ bool TQtImageWriter::Encode(const TBitmap32& bitmap, const QString& lowerExt, in
     if (!IsPng(lowerExt)) encoded.reserve(image.sizeInBytes() + 65536);
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, IsPng(lowerExt) ? "png" : IsBmp(lowerExt) ? "bmp" : "tiff");
+    const QByteArray format = IsPng(lowerExt)    ? QByteArray("png")
+                              : IsBmp(lowerExt)  ? QByteArray("bmp")
+                              : IsTiff(lowerExt) ? QByteArray("tiff")
+                                                 : OtherQtFormat(lowerExt);
+    QImageWriter writer(&buffer, format);
     if (IsPng(lowerExt)) writer.setCompression(PngCompressionOption(kPngCompression));
+    if (format == "webp") writer.setQuality(kWebpQuality);
     if (IsTiff(lowerExt)) writer.setCompression(0);  // uncompressed
     if (!writer.write(image)) {
         error = writer.errorString();
         return false;
     }
     buffer.close();
-    if (meta && !meta->IsEmpty() && !IsBmp(lowerExt)) {
+    if (meta && !meta->IsEmpty() && !CarriesNoMetadata(lowerExt)) {
         // The picture matters more than its metadata: on failure it is written without.
         QByteArray withMeta = encoded;
         QString metaError;

@@ -20,6 +20,7 @@ public:
 class TQtImageWriter : public TPictureWriter {
 public:
     static constexpr int kPngCompression = 5;  // zlib level
+    static constexpr int kWebpQuality = 80;
 
     const char* Name() const override { return "Qt"; }
     bool Accepts(const QString& lowerExt) const override;

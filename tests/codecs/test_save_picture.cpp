@@ -110,6 +110,8 @@ TEST_F(SavePicture, FormatFollowsTheExtensionAndPixelsRoundTrip) {
         {"e.bmp", "BM", TKept::OpaqueColour},
         {"f.jpg", "\xFF\xD8\xFF", TKept::Approximately},
         {"g.JPEG", "\xFF\xD8\xFF", TKept::Approximately},
+        {"i.ico", QByteArray("\0\0\1\0", 4), TKept::ColourWhereOpaque},
+        {"j.ppm", "P6", TKept::OpaqueColour},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,6 +125,28 @@ TEST_F(SavePicture, FormatFollowsTheExtensionAndPixelsRoundTrip) {
         ASSERT_EQ(Load(back, path), QString());
         EXPECT_TRUE(RoundTripped(back, source, c.kept));
     }
+}
+
+TEST_F(SavePicture, WebpKeepsThePictureAndItsTransparency) {
+    const TBitmap32 opaque = QuadrantBitmap(64, 32, false);
+    ASSERT_EQ(SaveBitmap32ToFileEx(opaque, Path("a.webp"), -1).Outcome, TSaveOutcome::Written);
+    EXPECT_TRUE(ReadAll(Path("a.webp")).startsWith("RIFF"));
+    TBitmap32 back;
+    ASSERT_EQ(Load(back, Path("a.webp")), QString());
+    EXPECT_TRUE(RoundTripped(back, opaque, TKept::Approximately));
+
+    const TBitmap32 withAlpha = QuadrantBitmap(64, 32, true);
+    ASSERT_EQ(SaveBitmap32ToFileEx(withAlpha, Path("b.webp"), -1).Outcome, TSaveOutcome::Written);
+    ASSERT_EQ(Load(back, Path("b.webp")), QString());
+    for (int i = 0; i < withAlpha.Width() * withAlpha.Height(); ++i)
+        ASSERT_NEAR(AlphaComponent(back.Bits()[i]), AlphaComponent(withAlpha.Bits()[i]), 2) << i;
+}
+
+TEST_F(SavePicture, AnIconLargerThanAnIconCanHoldIsAFailedWrite) {
+    const TBitmap32 photo = QuadrantBitmap(300, 200, true);
+    const TSaveResult r = SaveBitmap32ToFileEx(photo, Path("big.ico"), -1);
+    EXPECT_EQ(r.Outcome, TSaveOutcome::Failed);
+    EXPECT_FALSE(QFileInfo::exists(Path("big.ico")));
 }
 
 TEST_F(SavePicture, BmpIsTwentyFourBitAndJpegUsesQualityEighty) {
