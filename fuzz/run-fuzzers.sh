@@ -12,7 +12,7 @@ testdata="${TESSARY_TESTDATA:-$source_dir/../shared/testdata}"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(tga pcx psd)
+[ ${#targets[@]} -eq 0 ] && targets=(tga pcx psd jpeg)
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
@@ -27,6 +27,7 @@ seed_dirs() {
     tga) echo "$testdata/tga $testdata/damaged/tga" ;;
     pcx) echo "$testdata/pcx $testdata/damaged/pcx" ;;
     psd) echo "$testdata/psd $testdata/damaged/psd" ;;
+    jpeg) echo "$testdata/jpeg/variants $testdata/damaged/jpeg" ;;
   esac
 }
 
