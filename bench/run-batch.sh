@@ -38,6 +38,7 @@ echo "building tessary-cli (Release) in $BUILD" >&2
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSARY_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target tessary-cli -j"$(nproc)" >/dev/null
 CLI=$BUILD/cli/tessary-cli
+CORES=$(nproc) # before OMP_NUM_THREADS below, which nproc obeys
 
 rm -rf "$WORK"
 mkdir -p "$WORK/home/config" "$WORK/home/data" "$WORK/home/runtime"
@@ -142,4 +143,4 @@ done
 python3 "$HERE/report-batch.py" "$RESULTS"
 # Other work on the machine stretches the wall-clock figures (not the CPU ones).
 echo
-echo "$(nproc) cores; load average at start $LOAD_START, at end $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "$CORES cores; load average at start $LOAD_START, at end $(cut -d' ' -f1-3 /proc/loadavg)"
