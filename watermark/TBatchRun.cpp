@@ -67,19 +67,16 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
     if (!HasPictureWriter(job.TargetPath))
         return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
     try {
+        // The result is the photo with the watermark over it, so the watermark is drawn on the
+        // decoded photo itself: one photo-sized buffer per photo in flight, and no copy.
         TBitmap32 canvas;
-        {
-            TBitmap32 photo;
-            QString error;
-            LoadPictureToBitmap32(&photo, job.ImagePath, -1, -1, error);
-            if (photo.Empty())
-                return Outcome(report, TPhotoOutcome::Unreadable,
-                               error.isEmpty() ? QStringLiteral("Invalid image format") : error);
-            canvas.SetSize(photo.Width(), photo.Height());
-            TRandom random(job.Seed);
-            DrawPlacement(TPlacementInput{settings, watermark, random}, photo, canvas);
-            canvas.Metadata = photo.Metadata;
-        }  // the photo is released before the result is encoded
+        QString error;
+        LoadPictureToBitmap32(&canvas, job.ImagePath, -1, -1, error);
+        if (canvas.Empty())
+            return Outcome(report, TPhotoOutcome::Unreadable,
+                           error.isEmpty() ? QStringLiteral("Invalid image format") : error);
+        TRandom random(job.Seed);
+        DrawPlacement(TPlacementInput{settings, watermark, random}, canvas, canvas);
         const TSaveResult saved = SaveResult(settings, canvas, job.TargetPath);
         switch (saved.Outcome) {
             case TSaveOutcome::Written:
