@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     {{u"a.jpg"_s, kA}, {u"b.png"_s, kB}},
                     {}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
 // Where the watermark goes: --corner and --sides.
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TPlacementCase{"BottomLeft", {u"--corner"_s, u"3"_s}, u"0"_s, {15, 75}},
                       TPlacementCase{"BottomRight", {u"--corner"_s, u"4"_s}, u"0"_s, {105, 75}},
                       TPlacementCase{"LinearWithoutSides", {}, u"4"_s, {-1, -1}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(TCliFixture, LinearSidesDrawTheWatermark) {
     MakeLogo();
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                       true,
                       0,
                       2}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(TCliFixture, SameNameFromTwoFoldersNeverReplacesTheFirstResult) {
     MakeLogo();
@@ -443,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
                           return QStringList{u"preview"_s, args[1], u"1"_s, f.Out(u"p.png"_s)};
                       },
                       u"no photo at position 1"_s}),
-    [](const auto& info) { return std::string(info.param.Name); });
+    [](const auto& row) { return std::string(row.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
 // The parallel run, Ctrl+C, the preview, help and version.

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, FormatWriters,
                                            TWriterCase{".gif", TAlphaKept::Binary, 12, 0, true},
                                            TWriterCase{".heic", TAlphaKept::Full, 6, 24, false},
                                            TWriterCase{".avif", TAlphaKept::Full, 6, 24, false}),
-                         [](const auto& info) { return std::string(info.param.Extension + 1); });
+                         [](const auto& row) { return std::string(row.param.Extension + 1); });
 
 // A PSD keeps partly transparent colours through the white matte of its merged picture.
 TEST(PsdWriter, PartlyTransparentColoursSurvive) {

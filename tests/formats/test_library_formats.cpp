@@ -209,7 +209,7 @@ TEST_P(HeifFiles, LoadWithAlphaAndMetadata) {
 INSTANTIATE_TEST_SUITE_P(Formats, HeifFiles,
                          ::testing::Values(THeifCase{heif_compression_HEVC, ".heic"},
                                            THeifCase{heif_compression_AV1, ".avif"}),
-                         [](const auto& info) { return std::string(info.param.Extension + 1); });
+                         [](const auto& row) { return std::string(row.param.Extension + 1); });
 
 TEST(OpenDialog, OffersOnlyWhatLoads) {
     const std::vector<TFileFilter> filters = OpenImageDialogFilters();

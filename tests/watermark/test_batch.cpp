@@ -357,7 +357,9 @@ TEST_F(BatchTest, ResultsKeepThePhotosMetadataUpright) {
         // A reader that applies the orientation tag itself must find nothing left to turn.
         QImageReader reader(report.Photos[0].TargetPath);
         reader.setAutoTransform(true);
-        if (reader.canRead()) EXPECT_EQ(reader.read().size(), upright);
+        if (reader.canRead()) {
+            EXPECT_EQ(reader.read().size(), upright);
+        }
     }
 }
 
