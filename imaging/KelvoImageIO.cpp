@@ -65,17 +65,7 @@ TPictureWriter* FindWriter(const QString& lowerExt) {
 
 // Moves decoded pixels into the caller's bitmap; its sampling and master alpha stay its own.
 void TakePixels(TBitmap32& target, TBitmap32&& decoded, TPictureMetadata&& meta) {
-    const TResampler resampler = target.Resampler;
-    const std::uint8_t masterAlpha = target.MasterAlpha;
-    const TCombineMode combineMode = target.CombineMode;
-    const TWrapMode wrapMode = target.WrapMode;
-    const TColor32 outerColor = target.OuterColor;
-    target = std::move(decoded);
-    target.Resampler = resampler;
-    target.MasterAlpha = masterAlpha;
-    target.CombineMode = combineMode;
-    target.WrapMode = wrapMode;
-    target.OuterColor = outerColor;
+    target.TakePixels(decoded);
     target.DrawMode = dmBlend;
     target.Metadata =
         meta.IsEmpty() ? nullptr : std::make_shared<const TPictureMetadata>(std::move(meta));

@@ -55,18 +55,8 @@ bool ResizeBitmap32(TBitmap32* Bitmap, int NewWidth, int NewHeight, bool Proport
     const bool sizeChanges = NewWidth != Bitmap->Width() || NewHeight != Bitmap->Height();
     if (sizeChanges) {
         // The bitmap gets fresh pixels anyway: move the old ones instead of copying a photo.
-        const TDrawMode mode = Bitmap->DrawMode;
-        const std::uint8_t master = Bitmap->MasterAlpha;
-        const TResampler resampler = Bitmap->Resampler;
-        const TCombineMode combine = Bitmap->CombineMode;
-        const TWrapMode wrap = Bitmap->WrapMode;
-        const TColor32 outer = Bitmap->OuterColor;
-        auto metadata = Bitmap->Metadata;
-        copy = std::move(*Bitmap);
-        *Bitmap = TBitmap32();
-        Bitmap->DrawMode = mode, Bitmap->MasterAlpha = master, Bitmap->Resampler = resampler;
-        Bitmap->CombineMode = combine, Bitmap->WrapMode = wrap, Bitmap->OuterColor = outer;
-        Bitmap->Metadata = std::move(metadata);
+        copy.TakePixels(*Bitmap);
+        copy.AssignProperties(*Bitmap);
     } else {
         copy.Assign(*Bitmap);
     }

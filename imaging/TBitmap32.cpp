@@ -24,6 +24,22 @@ void TBitmap32::Assign(const TBitmap32& other)
     m_pixels = other.m_pixels;
     m_width = other.m_width;
     m_height = other.m_height;
+    AssignProperties(other);
+}
+
+void TBitmap32::TakePixels(TBitmap32& other)
+{
+    if (&other == this) return;
+    m_pixels = std::move(other.m_pixels);
+    m_width = other.m_width;
+    m_height = other.m_height;
+    other.m_pixels.clear();
+    other.m_width = 0;
+    other.m_height = 0;
+}
+
+void TBitmap32::AssignProperties(const TBitmap32& other)
+{
     DrawMode = other.DrawMode;
     MasterAlpha = other.MasterAlpha;
     Resampler = other.Resampler;

@@ -55,6 +55,11 @@ public:
 
     // Size, pixels and every property below.
     void Assign(const TBitmap32& other);
+    // Every property below, without the size and the pixels.
+    void AssignProperties(const TBitmap32& other);
+    // Moves other's size and pixels into this bitmap (other becomes 0 x 0); the properties of
+    // both stay as they were. Hands a decoded picture over without copying it.
+    void TakePixels(TBitmap32& other);
 
     // Draw this bitmap onto dst with its top-left corner at (x, y), clipped, unscaled.
     void DrawTo(TBitmap32& dst, int x, int y) const;
