@@ -10,7 +10,15 @@ void TBitmap32::SetSize(int width, int height)
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == m_width && height == m_height) return;
-    std::vector<TColor32> fresh(std::size_t(width) * std::size_t(height), 0u);
+    SetSizeForOverwrite(width, height);
+    std::fill(m_pixels.begin(), m_pixels.end(), 0u);
+}
+
+void TBitmap32::SetSizeForOverwrite(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    decltype(m_pixels) fresh(std::size_t(width) * std::size_t(height));
     m_pixels.swap(fresh);
     m_width = width;
     m_height = height;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "TColor32.h"
@@ -20,6 +21,27 @@ enum TCombineMode { cmBlend, cmMerge };
 enum TWrapMode { wmClamp, wmRepeat, wmMirror };
 
 class TAffineTransformation;
+
+// Allocator whose value-less construction leaves pixels uninitialised, so that a decoder that
+// writes every pixel does not pay for clearing a photo first.
+template <typename T>
+struct TUninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // 32-bit ARGB raster, not premultiplied, stored as contiguous rows.
 // A new bitmap is 0 x 0; a size change gives fully transparent pixels.
@@ -41,6 +63,8 @@ public:
     // New, fully transparent pixels when the size changes; nothing happens otherwise.
     // Negative sizes count as 0. Throws std::bad_alloc when memory runs out.
     void SetSize(int width, int height);
+    // For decoders that write every pixel: the new size with its pixels left undefined.
+    void SetSizeForOverwrite(int width, int height);
     void Clear(TColor32 color);
 
     TColor32* Bits() { return m_pixels.data(); }
@@ -82,7 +106,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<TColor32> m_pixels;
+    std::vector<TColor32, TUninitialisedAllocator<TColor32>> m_pixels;
 };
 
 // Draw src onto dst through an affine transformation, sampled bilinearly (with transparent

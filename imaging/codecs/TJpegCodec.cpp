@@ -91,7 +91,8 @@ void CmykToBitmap(const std::vector<std::uint8_t>& cmyk, bool inverted, TBitmap3
 bool Decode(void* handle, TByteView file, const TJpegHeader& h, tjscalingfactor scale,
             TBitmap32& out, QString& error) {
     const int w = Scaled(h.Width, scale), hh = Scaled(h.Height, scale);
-    out.SetSize(w, hh);
+    // The decoder writes every pixel, also of a truncated stream (the rest comes out grey).
+    out.SetSizeForOverwrite(w, hh);
     const bool fourComponents = h.Colorspace == TJCS_CMYK || h.Colorspace == TJCS_YCCK;
     std::vector<std::uint8_t> cmyk;
     unsigned char* target = reinterpret_cast<unsigned char*>(out.Bits());
