@@ -52,7 +52,8 @@ for t in "${targets[@]}"; do
   log="$work/fuzz-0.log"
   # Executions, coverage (edges, features) and corpus size of the finished run.
   grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true
-  if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* >/dev/null 2>&1; then
+  if compgen -G "$work/crash-*" >/dev/null || compgen -G "$work/leak-*" >/dev/null ||
+     compgen -G "$work/timeout-*" >/dev/null || compgen -G "$work/oom-*" >/dev/null; then
     echo "fuzz_$t: FINDINGS in $work"
   else
     echo "fuzz_$t: no findings"

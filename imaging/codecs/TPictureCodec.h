@@ -13,6 +13,16 @@
 // Pictures above this many pixels are refused before any large allocation.
 constexpr std::int64_t MaxPicturePixels = 500'000'000;
 
+// A few bytes that declare a large picture are a decompression bomb: no real picture compresses
+// beyond a format's ratio, so readers refuse such a file before allocating. Pictures up to
+// 16 megapixels are never refused this way.
+inline bool IsDecompressionBomb(std::int64_t pixels, std::size_t fileBytes,
+                                std::int64_t maxPixelsPerByte)
+{
+    constexpr std::int64_t kAlwaysAllowed = 16'000'000;
+    return pixels > kAlwaysAllowed && pixels > std::int64_t(fileBytes) * maxPixelsPerByte;
+}
+
 // A read-only view of a whole file's bytes (memory-mapped by the caller).
 struct TByteView {
     const std::uint8_t* Data = nullptr;

@@ -118,12 +118,10 @@ bool TQtImageReader::Read(TByteView file, const QString& path, const TDecodeOpti
         error = QStringLiteral("picture too large (%1 x %2)").arg(size.width()).arg(size.height());
         return false;
     }
-    // A few bytes that declare a huge canvas are a decompression bomb: even a blank picture
-    // does not compress beyond this ratio in PNG, GIF or TIFF, so refuse before Qt allocates.
-    constexpr std::int64_t BombPixels = 16'000'000;
-    constexpr std::int64_t MaxPixelsPerByte = 65536;
+    // Even a blank picture does not compress beyond this ratio in PNG, GIF or TIFF.
+    constexpr std::int64_t kMaxPixelsPerByte = 65536;
     const std::int64_t declared = size.isValid() ? std::int64_t(size.width()) * size.height() : 0;
-    if (declared > BombPixels && declared > std::int64_t(file.Size) * MaxPixelsPerByte) {
+    if (IsDecompressionBomb(declared, file.Size, kMaxPixelsPerByte)) {
         error = QStringLiteral("picture of %1 x %2 declared by a file of %3 bytes")
                     .arg(size.width()).arg(size.height()).arg(qulonglong(file.Size));
         return false;

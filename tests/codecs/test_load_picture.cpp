@@ -201,6 +201,29 @@ TEST_F(LoadPicture, SizeHintsPickTheSmallestReducedScaleThatCovers) {
     }
 }
 
+TEST_F(LoadPicture, ASmallJpegDeclaringAHugePictureIsRefusedBeforeDecoding) {
+    // A truncated stream decodes with the rest grey, so without a check a few hundred bytes
+    // that declare 20000 x 20000 would become 1.6 GB of pixels.
+    const TBitmap32 source = QuadrantBitmap(16, 16, false);
+    const QString path = Path("bomb.jpg");
+    ASSERT_TRUE(SaveBitmap32ToFile(&source, path, -1));
+    QByteArray jpeg = ReadAll(path);
+    const int sof = int(jpeg.indexOf(QByteArray("\xFF\xC0", 2)));
+    ASSERT_GT(sof, 0);
+    for (int i : {5, 7}) jpeg[sof + i] = char(20000 >> 8), jpeg[sof + i + 1] = char(20000 & 0xFF);
+    ASSERT_TRUE(WriteAll(path, jpeg));
+
+    TBitmap32 bitmap(3, 2);
+    const QString error = Load(bitmap, path);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("LoadPictureToBitmap32: "))) << error.toStdString();
+    EXPECT_EQ(bitmap.Width(), 3);
+    // Its size is still known, for the photo list.
+    QSize size;
+    QString sizeError;
+    EXPECT_TRUE(ReadPictureSize(path, size, sizeError));
+    EXPECT_EQ(size, QSize(20000, 20000));
+}
+
 TEST_F(LoadPicture, ReadPictureSizeReportsFailures) {
     QSize size(7, 7);
     QString error;
