@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // Runs one reader over fuzz input the way the loader does: size first, then a full decode.
 // A decoded picture must have a size within the pixel limit.

@@ -1,8 +1,8 @@
 // The JPEG reader: our own walk of the marker segments and EXIF orientation reader in front of
 // the codec library, the reduced-scale path and the turn to upright.
 #include "FuzzReader.h"
-#include "codecs/TJpegCodec.h"
-#include "codecs/TOrientation.h"
+#include "TJpegCodec.h"
+#include "TOrientation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TJpegReader reader;

@@ -1,5 +1,5 @@
 #include "FuzzReader.h"
-#include "formats/TPcxReader.h"
+#include "TPcxReader.h"
 
 // PCX and its multipage wrapper DCX share one decoder.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 #include "FuzzReader.h"
-#include "formats/TTgaReader.h"
+#include "TTgaReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     TTgaReader reader;

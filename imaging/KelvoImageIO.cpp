@@ -7,7 +7,7 @@
 #include <new>
 
 #include "KelvoImageUtils.h"
-#include "codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 namespace {
 

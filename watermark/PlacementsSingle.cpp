@@ -1,8 +1,8 @@
 // The placements that lay the watermark once: corner and centre, and the dispatch by WTType.
 #include "KelvoImageUtils.h"
 #include "WaterMarkPlacements.h"
-#include "WatermarkBlend.h"
-#include "WatermarkGeometry.h"
+#include "WaterMarkBlend.h"
+#include "WaterMarkGeometry.h"
 
 namespace {
 QSize SizeOf(const TBitmap32& bitmap) {

@@ -1,7 +1,7 @@
 // The placements that lay the watermark more than once: fill, random fill and linear.
 #include "WaterMarkPlacements.h"
-#include "WatermarkBlend.h"
-#include "WatermarkGeometry.h"
+#include "WaterMarkBlend.h"
+#include "WaterMarkGeometry.h"
 
 namespace {
 

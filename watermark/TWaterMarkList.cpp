@@ -6,7 +6,7 @@
 #include "KelvoImageUtils.h"
 #include "TBatchRun.h"
 #include "TRandom.h"
-#include "TextWatermark.h"
+#include "TextWaterMark.h"
 #include "WaterMarkPlacements.h"
 
 namespace {

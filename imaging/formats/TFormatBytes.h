@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // Bounds-checked reading of a file's bytes for the readers of this folder. Every read
 // either succeeds completely or reports failure; nothing reads past the end.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // Readers and writers of the formats in this folder, appended to the codec lists
 // after the JPEG codec and before the generic Qt image I/O fallback.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // GIF: the picture quantised to at most 256 colours with libimagequant (dithered), written with
 // giflib. GIF knows one transparent colour: pixels below half opacity become transparent.

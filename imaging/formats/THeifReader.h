@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // HEIF and AVIF (what phones write) through libheif: the primary image, turned and mirrored
 // by the file's own transformations (irot, imir), alpha included, EXIF, XMP and ICC kept.

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "../codecs/TMetadataIO.h"
+#include "TMetadataIO.h"
 #include "TWriterSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // HEIF (.heic, .heif: HEVC) and AVIF (.avif: AV1) through libheif's encoders, at quality 80 like
 // our JPEG results, alpha included, with the picture's EXIF (upright), XMP and ICC profile.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // JPEG 2000, both the boxed file (.jp2) and the bare codestream (.j2k, .jpc, .j2c), through
 // OpenJPEG. Size hints pick a reduced resolution level, as the JPEG codec picks a scale.

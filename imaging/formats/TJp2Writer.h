@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // JPEG 2000 files (.jp2) and bare codestreams (.j2k, .jpc, .j2c), lossless (reversible wavelet),
 // RGB with alpha when the picture has any transparency.

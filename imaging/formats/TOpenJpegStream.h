@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // OpenJPEG handles owned the RAII way, and streams over memory in both directions.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // ZSoft PCX: 1, 2, 4 and 8 bits per plane, 1 to 4 planes, run-length or raw.
 class TPcxReader : public TPictureReader {

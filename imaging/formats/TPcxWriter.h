@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // ZSoft PCX version 5: three 8-bit colour planes, run-length coded; for .dcx the same picture as
 // the one page of a multipage file. PCX readers know no transparency, so alpha is dropped.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // Photoshop PSD and PSB: the merged picture (the "image data" section), 1, 8 and 16 bits,
 // RGB, greyscale, duotone, indexed, bitmap and CMYK, raw or run-length. The layers are skipped;

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "../codecs/TMetadataIO.h"
+#include "TMetadataIO.h"
 #include "TPackBits.h"
 
 namespace {

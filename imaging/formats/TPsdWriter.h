@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // Photoshop PSD: 8-bit RGB with alpha, run-length coded, one layer holding the picture and the
 // merged picture with its transparency (negative layer count), as Photoshop and GIMP write it.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "../codecs/TMetadataIO.h"
+#include "TMetadataIO.h"
 #include "TFormatBytes.h"
 
 namespace {

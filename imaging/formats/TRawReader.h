@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // Camera raw files through LibRaw: the main image developed with the camera's white balance
 // into sRGB (never the embedded preview), turned upright by the camera's orientation.

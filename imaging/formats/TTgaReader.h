@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // Truevision TGA: raw and run-length, colour-mapped, grey and true-colour (15/16/24/32 bits),
 // any origin, with or without the version 2 footer. The format has no signature, so a file

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // Truevision TGA, uncompressed (every reader opens it), top-left origin, 24-bit colour or
 // 32-bit with 8 alpha bits when the picture has transparency, with the version 2 footer.

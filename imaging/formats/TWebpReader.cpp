@@ -5,8 +5,8 @@
 #include <QImageReader>
 #include <cstring>
 
-#include "../codecs/TMetadataIO.h"
-#include "../codecs/TOrientation.h"
+#include "TMetadataIO.h"
+#include "TOrientation.h"
 #include "TFormatBytes.h"
 
 namespace {

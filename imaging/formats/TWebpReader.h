@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // WebP files that carry EXIF: the JPEG orientation rule applies to them too, which Qt's WebP
 // plugin ignores. Pixels come from Qt's WebP plugin; other WebP files go straight to Qt.

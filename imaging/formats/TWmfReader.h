@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 // Windows metafiles through libwmf, rendered with a transparent background. Without size hints
 // the picture has the metafile's own size at 96 dpi; with both hints the larger hint decides:

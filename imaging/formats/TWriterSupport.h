@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../TBitmap32.h"
+#include "TBitmap32.h"
 
 // True when any pixel is not fully opaque.
 inline bool HasTransparency(const TBitmap32& bitmap) {

@@ -5,7 +5,7 @@
 #include <QDirIterator>
 
 #include "CodecTestSupport.h"
-#include "codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 using namespace testing_tessary;
 

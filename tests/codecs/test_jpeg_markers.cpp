@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "CodecTestSupport.h"
-#include "codecs/TJpegMarkers.h"
-#include "codecs/TOrientation.h"
+#include "TJpegMarkers.h"
+#include "TOrientation.h"
 
 using namespace testing_tessary;
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "CodecTestSupport.h"
-#include "codecs/TJpegMarkers.h"
+#include "TJpegMarkers.h"
 
 using namespace testing_tessary;
 

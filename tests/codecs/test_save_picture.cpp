@@ -5,7 +5,7 @@
 #include <QImageReader>
 
 #include "CodecTestSupport.h"
-#include "codecs/TOrientation.h"
+#include "TOrientation.h"
 
 using namespace testing_tessary;
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "FormatTestSupport.h"
-#include "codecs/TPictureCodec.h"
+#include "TPictureCodec.h"
 
 using namespace testing_tessary;
 

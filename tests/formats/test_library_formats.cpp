@@ -9,7 +9,7 @@
 
 #include "FormatTestSupport.h"
 #include "HeifTestFiles.h"
-#include "formats/TOpenDialogFilter.h"
+#include "TOpenDialogFilter.h"
 
 using namespace testing_tessary;
 

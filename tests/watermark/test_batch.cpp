@@ -7,7 +7,7 @@
 
 #include "KelvoImageUtils.h"
 #include "WaterMarkClasses.h"
-#include "WatermarkTestUtils.h"
+#include "WaterMarkTestUtils.h"
 
 namespace {
 

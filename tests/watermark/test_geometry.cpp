@@ -1,7 +1,7 @@
 // Sizes and positions of the placements, without any pixels.
 #include <gtest/gtest.h>
 
-#include "WatermarkGeometry.h"
+#include "WaterMarkGeometry.h"
 
 namespace {
 

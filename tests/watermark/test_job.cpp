@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QImageReader>
 
-#include "TextWatermark.h"
+#include "TextWaterMark.h"
 #include "WaterMarkClasses.h"
-#include "WatermarkTestUtils.h"
+#include "WaterMarkTestUtils.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "TRandom.h"
 #include "WaterMarkPlacements.h"
-#include "WatermarkGeometry.h"
-#include "WatermarkTestUtils.h"
+#include "WaterMarkGeometry.h"
+#include "WaterMarkTestUtils.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QFont>
 #include <QFontMetrics>
 
-#include "TextWatermark.h"
-#include "WatermarkGeometry.h"
-#include "WatermarkTestUtils.h"
+#include "TextWaterMark.h"
+#include "WaterMarkGeometry.h"
+#include "WaterMarkTestUtils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TextWatermark.h"
+#include "TextWaterMark.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "WatermarkGeometry.h"
+#include "WaterMarkGeometry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "../formats/TFormatRegistry.h"
+#include "TFormatRegistry.h"
 #include "TJpegCodec.h"
 #include "TPictureCodec.h"
 #include "TQtImageCodec.h"

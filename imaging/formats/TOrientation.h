@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 
-#include "../TBitmap32.h"
+#include "TBitmap32.h"
 
 // EXIF orientation values: how the stored rows and columns map onto the upright picture.
 // 1 upright, 2 mirrored left-right, 3 turned 180, 4 mirrored top-bottom, 5 transposed,

@@ -1,4 +1,4 @@
-#include "WatermarkGeometry.h"
+#include "WaterMarkGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "../TBitmap32.h"
-#include "../TPictureMetadata.h"
+#include "TBitmap32.h"
+#include "TPictureMetadata.h"
 
 // Pictures above this many pixels are refused before any large allocation.
 constexpr std::int64_t MaxPicturePixels = 500'000'000;

@@ -1,4 +1,4 @@
-#include "WatermarkBlend.h"
+#include "WaterMarkBlend.h"
 
 #include <algorithm>
 
