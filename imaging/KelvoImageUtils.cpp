@@ -6,14 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-// Rounding to the nearest whole number, halves to the even neighbour.
-int RoundEven(double v) {
-    return int(std::nearbyint(v));
-}
-
-}  // namespace
+#include "TRounding.h"
 
 TRect ProportionalRect(const TRect& Box, int ContentHeight, int ContentWidth,
                        std::uint8_t HorzAlign, std::uint8_t VertAlign) {
@@ -23,14 +16,14 @@ TRect ProportionalRect(const TRect& Box, int ContentHeight, int ContentWidth,
     TRect r;
     if (e > bw / bh) {
         r.Left = Box.Left;
-        r.Top = RoundEven((bh - bw / e) / 2 + Box.Top);
+        r.Top = RoundHalfEven((bh - bw / e) / 2 + Box.Top);
         r.Right = r.Left + Box.Width();
-        r.Bottom = r.Top + RoundEven(bw / e);
+        r.Bottom = r.Top + RoundHalfEven(bw / e);
     } else {
         const double w = bh * ContentWidth / ContentHeight;
-        r.Left = RoundEven((bw - w) / 2 + Box.Left);
+        r.Left = RoundHalfEven((bw - w) / 2 + Box.Left);
         r.Top = Box.Top;
-        r.Right = r.Left + RoundEven(w);
+        r.Right = r.Left + RoundHalfEven(w);
         r.Bottom = r.Top + Box.Height();
     }
     const int w = r.Width(), h = r.Height();
