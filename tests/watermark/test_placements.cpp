@@ -411,7 +411,9 @@ TEST_P(WhiteWatermark, NeverDarkensThePhoto) {
 
     const TBitmap32 canvas = Draw(photo);
     // At 90 % a scaled watermark meets the transparency twice and may vanish in the rounding.
-    if (c.blend <= 75) ASSERT_FALSE(ChangedArea(photo, canvas).isEmpty());
+    if (c.blend <= 75) {
+        ASSERT_FALSE(ChangedArea(photo, canvas).isEmpty());
+    }
     for (int y = 0; y < photo.Height(); ++y)
         for (int x = 0; x < photo.Width(); ++x) {
             const TColor32 before = photo.Pixel(x, y), after = canvas.Pixel(x, y);
