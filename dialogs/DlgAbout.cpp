@@ -41,10 +41,12 @@ QPixmap AboutPicture() {
     painter.setFont(font);
     painter.setPen(QColor(255, 255, 255, 22));
     painter.save();
+    painter.translate(kPictureSize.width() / 2.0, kPictureSize.height() / 2.0);
     painter.rotate(-24);
-    for (int y = 0; y < kPictureSize.height() * 2; y += 36)
-        painter.drawText(QPointF(-300, y),
-                         QStringLiteral("Tessary    Tessary    Tessary    Tessary    Tessary"));
+    for (int y = -kPictureSize.height(); y < kPictureSize.height(); y += 36)
+        painter.drawText(QPointF(-kPictureSize.width(), y),
+                         QStringLiteral("Tessary    Tessary    Tessary    Tessary    Tessary    "
+                                        "Tessary    Tessary    Tessary    Tessary    Tessary"));
     painter.restore();
 
     // The mark: a photo frame with a corner stamp.

@@ -37,11 +37,13 @@ QPixmap SidePicture(int height) {
     small.setPixelSize(13);
     small.setBold(true);
     painter.setFont(small);
-    painter.setPen(QColor(255, 255, 255, 40));
+    painter.setPen(QColor(255, 255, 255, 45));
     painter.save();
+    painter.translate(kSideWidth / 2.0, height / 2.0);
     painter.rotate(-30);
-    for (int y = 0; y < height * 2; y += 34)
-        painter.drawText(QPointF(-height, y), QStringLiteral("Tessary   Tessary   Tessary"));
+    for (int y = -height; y < height; y += 34)
+        painter.drawText(QPointF(-kSideWidth * 1.5, y),
+                         QStringLiteral("Tessary    Tessary    Tessary    Tessary"));
     painter.restore();
 
     QFont big = painter.font();
@@ -91,6 +93,7 @@ void TFormUserAnswer::BuildLayout() {
     side->setObjectName(QStringLiteral("ImageSide"));
     side->setAccessibleName(QStringLiteral("Советы"));
     side->setAlignment(Qt::AlignTop);
+    side->setFixedWidth(kSideWidth);  // its picture is drawn once the window's height is known
 
     auto* title = new QLabel(QStringLiteral("Знаете ли вы... ?"), this);
     title->setObjectName(QStringLiteral("LabelTitle"));
@@ -141,9 +144,12 @@ void TFormUserAnswer::BuildLayout() {
     content->addWidget(m_labelAnswer);
     content->addStretch(1);
 
+    auto* notAgain = new QVBoxLayout;
+    notAgain->setSpacing(0);
+    notAgain->addWidget(m_checkBoxNotShowThis);
+    notAgain->addWidget(hint);
     auto* foot = new QHBoxLayout;
-    foot->addWidget(m_checkBoxNotShowThis);
-    foot->addWidget(hint);
+    foot->addLayout(notAgain);
     foot->addStretch(1);
     foot->addWidget(m_btnOk);
     foot->addWidget(m_btnCancel);

@@ -7,7 +7,11 @@
 #include "Updates.h"
 
 bool ShowUpdateOffer(QWidget* owner, const QString& message, const TUpdateUrlOpener& openUrl) {
-    QMessageBox box(QMessageBox::Information, UpdateMessageTitle, message,
+    // The message breaks its lines with LF CR pairs; Qt would draw each of the two characters
+    // as a break of its own and leave a blank line between every two lines.
+    QString shown = message;
+    shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::Information, UpdateMessageTitle, shown,
                     QMessageBox::Yes | QMessageBox::No, owner);
     box.setObjectName(QStringLiteral("UpdateMessage"));
     box.setDefaultButton(QMessageBox::Yes);

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "QR.h"
 
@@ -35,6 +36,7 @@ public:
         setRange(kMinSide, kMaxSide);
         setValue(kMaxSide);
         lineEdit()->setMaxLength(3);
+        setMinimumWidth(72);
     }
 
 protected:

@@ -319,25 +319,27 @@ void TestHelpWindows::AboutBoxTextsAndLinks() {
 void TestHelpWindows::UpdatePrompt_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QString>("message");  // empty: no question
+    QTest::addColumn<QStringList>("lines");  // of the question; none: no question
     QTest::addColumn<bool>("opens");
 
-    const QString offer =
-        u"На сайте доступна новая версия программы (2.1)\n\r"
-        u"Быстрее\n\rКрасивее\n\rQR коды без Интернета\n\rИсправления\n\r"
-        u"Вы хотите обновить программу?"_s;
+    const QStringList offer = {u"На сайте доступна новая версия программы (2.1)"_s,
+                               u"Быстрее"_s,
+                               u"Красивее"_s,
+                               u"QR коды без Интернета"_s,
+                               u"Исправления"_s,
+                               u"Вы хотите обновить программу?"_s};
     const QByteArray newer =
         "2.1\r\nБыстрее\r\nКрасивее\r\nQR коды без Интернета\r\nИсправления\r\n";
     QTest::newRow("newer, yes") << newer << int(QMessageBox::Yes) << offer << true;
     QTest::newRow("newer, no") << newer << int(QMessageBox::No) << offer << false;
     QTest::newRow("same version") << QByteArray("2.0\r\na\r\nb\r\nc\r\nd\r\n")
-                                  << int(QMessageBox::Yes) << QString() << false;
+                                  << int(QMessageBox::Yes) << QStringList() << false;
 }
 
 void TestHelpWindows::UpdatePrompt() {
     QFETCH(QByteArray, file);
     QFETCH(int, answer);
-    QFETCH(QString, message);
+    QFETCH(QStringList, lines);
     QFETCH(bool, opens);
 
     TTestHttpServer site(200, file);
@@ -345,9 +347,9 @@ void TestHelpWindows::UpdatePrompt() {
     QWidget mainWindow;
     mainWindow.setWindowTitle(u"Tessary"_s);
 
-    QStringList asked;
+    QList<QStringList> asked;
     TModalAnswer<QMessageBox> reply([&](QMessageBox* box) {
-        asked << box->text();
+        asked << box->text().split(u'\n');
         QCOMPARE(box->windowTitle(), u"Обновление"_s);
         QCOMPARE(box->icon(), QMessageBox::Information);
         QCOMPARE(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
@@ -364,7 +366,7 @@ void TestHelpWindows::UpdatePrompt() {
     qunsetenv(KelvoConsts::SiteEnvironmentVariable);
 
     QCOMPARE(site.Paths(), QStringList{u"/updates.txt"_s});
-    QCOMPARE(asked, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(asked, lines.isEmpty() ? QList<QStringList>() : QList<QStringList>{lines});
     QCOMPARE(opened, opens ? QStringList{site.Base() + u"/upd/Tessary.exe"_s} : QStringList());
 }
 
