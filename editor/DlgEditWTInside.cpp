@@ -14,7 +14,7 @@
 
 #include "KelvoConsts.h"
 #include "KelvoImageUtils.h"
-#include "TColorSwatch.h"
+#include "TEditorColorSwatch.h"
 #include "TEditorView.h"
 #include "TLayerPictures.h"
 #include "TQImageBridge.h"
@@ -143,7 +143,7 @@ QWidget* TFormEditWTinside::BuildTextPage() {
     arial.setPixelSize(TextLayerPixelSize);
     m_fontComboBox->setFont(arial);
     m_fontComboBox->setCurrentFont(arial);
-    m_colorBg = new TColorSwatch;
+    m_colorBg = new TEditorColorSwatch;
     m_colorBg->setObjectName(QStringLiteral("ColorBg"));
     m_colorBg->setAccessibleName(QStringLiteral("Цвет текста"));
     m_colorBg->setToolTip(QStringLiteral("Цвет текста"));
@@ -153,7 +153,7 @@ QWidget* TFormEditWTinside::BuildTextPage() {
             [this](const QString& text) { m_btnAddText->setEnabled(!text.isEmpty()); });
     connect(m_editText, &QLineEdit::returnPressed, this, &TFormEditWTinside::BtnAddTextClick);
     connect(m_btnAddText, &QPushButton::clicked, this, &TFormEditWTinside::BtnAddTextClick);
-    connect(m_colorBg, &TColorSwatch::clicked, this, &TFormEditWTinside::ColorBgClick);
+    connect(m_colorBg, &TEditorColorSwatch::clicked, this, &TFormEditWTinside::ColorBgClick);
 
     auto* fontRow = new QHBoxLayout;
     fontRow->addWidget(m_fontComboBox, 1);

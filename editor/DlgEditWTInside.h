@@ -13,7 +13,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class TColorSwatch;
+class TEditorColorSwatch;
 class TEditorView;
 
 // "Редактор": composes a watermark picture from text and picture layers on a canvas and saves
@@ -69,7 +69,7 @@ private:
     TEditorView* m_imgView = nullptr;
     QLineEdit* m_editText = nullptr;
     QFontComboBox* m_fontComboBox = nullptr;
-    TColorSwatch* m_colorBg = nullptr;
+    TEditorColorSwatch* m_colorBg = nullptr;
     QPushButton* m_btnAddText = nullptr;
     QPushButton* m_btnOpenImage = nullptr;
     QListWidget* m_listBoxLayerList = nullptr;

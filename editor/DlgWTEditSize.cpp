@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "TCanvasSide.h"
-#include "TColorSwatch.h"
+#include "TEditorColorSwatch.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void TFormWTEditorSize::BuildControls() {
     AddSideRow(grid, 0, QStringLiteral("Ширина:"), m_editWidth);
     AddSideRow(grid, 1, QStringLiteral("Высота:"), m_editHeight);
 
-    m_colorBg = new TColorSwatch;
+    m_colorBg = new TEditorColorSwatch;
     m_colorBg->setObjectName(QStringLiteral("ColorBg"));
     m_colorBg->setAccessibleName(QStringLiteral("Цвет фона"));
     m_colorBg->setToolTip(QStringLiteral("Цвет фона"));
@@ -99,7 +99,7 @@ void TFormWTEditorSize::BuildControls() {
     connect(m_btnColor, &QPushButton::clicked, this, &TFormWTEditorSize::BtnColorClick);
     connect(m_btnColor, &QWidget::customContextMenuRequested, this,
             &TFormWTEditorSize::BtnColorClick);
-    connect(m_colorBg, &TColorSwatch::clicked, this, &TFormWTEditorSize::BtnColorClick);
+    connect(m_colorBg, &TEditorColorSwatch::clicked, this, &TFormWTEditorSize::BtnColorClick);
     connect(m_checkBoxTransparent, &QCheckBox::toggled, this,
             &TFormWTEditorSize::CheckBoxTransparentClick);
     connect(m_btnNew, &QPushButton::clicked, this, &TFormWTEditorSize::BtnNewClick);

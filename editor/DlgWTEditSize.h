@@ -8,7 +8,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TColorSwatch;
+class TEditorColorSwatch;
 
 // What the canvas dialog answers after "Создать".
 struct TCanvasRequest {
@@ -44,7 +44,7 @@ private:
     TEditorPrompts m_prompts = TEditorPrompts::Standard();
     QLineEdit* m_editWidth = nullptr;
     QLineEdit* m_editHeight = nullptr;
-    TColorSwatch* m_colorBg = nullptr;
+    TEditorColorSwatch* m_colorBg = nullptr;
     QPushButton* m_btnColor = nullptr;
     QCheckBox* m_checkBoxTransparent = nullptr;
     QPushButton* m_btnNew = nullptr;

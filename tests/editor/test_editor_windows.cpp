@@ -12,7 +12,7 @@
 #include "DlgEditWTInside.h"
 #include "DlgWTEditSize.h"
 #include "TCanvasSide.h"
-#include "TColorSwatch.h"
+#include "TEditorColorSwatch.h"
 #include "TEditorView.h"
 #include "TFrameGeometry.h"
 #include "TLayerPictures.h"
@@ -279,6 +279,12 @@ void TestEditorWindows::arrowKeysNudge() {
     QVERIFY(h.exposed);
     const int id = h.AddPictureLayer({10, 10});
     const QRectF start = h.LayerRect(id);
+    h.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.form));
+    h.form.findChild<QLineEdit*>(QStringLiteral("EditText"))->setFocus();
+    // A click on the layer gives the canvas the keyboard.
+    QTest::mouseClick(h.view->viewport(), Qt::LeftButton, {}, h.ViewPoint(start.center()));
+    QCOMPARE(QApplication::focusWidget(), h.view);
     QTest::keyClick(h.view, Qt::Key_Right);
     QCOMPARE(h.LayerRect(id), start.translated(1, 0));
     QTest::keyClick(h.view, Qt::Key_Up, Qt::ShiftModifier);
@@ -311,7 +317,8 @@ void TestEditorWindows::textLayerTakesPickedFontAndColour() {
     QVERIFY(fonts->count() > 1);
     fonts->setCurrentIndex(fonts->count() - 1);
     h.pickedColor = QColor(0, 0, 255);
-    QTest::mouseClick(h.form.findChild<TColorSwatch*>(QStringLiteral("ColorBg")), Qt::LeftButton);
+    QTest::mouseClick(h.form.findChild<TEditorColorSwatch*>(QStringLiteral("ColorBg")),
+                      Qt::LeftButton);
 
     const int id = h.AddTextLayer(QStringLiteral("Водяной знак"));
     QFont font(fonts->currentFont().family());
@@ -403,7 +410,7 @@ void TestEditorWindows::canvasDialogTransparentDisablesColour() {
     TFormWTEditorSize dialog;
     auto* transparent = dialog.findChild<QCheckBox*>(QStringLiteral("CheckBoxTransparent"));
     auto* button = dialog.findChild<QPushButton*>(QStringLiteral("BtnColor"));
-    auto* swatch = dialog.findChild<TColorSwatch*>(QStringLiteral("ColorBg"));
+    auto* swatch = dialog.findChild<TEditorColorSwatch*>(QStringLiteral("ColorBg"));
     transparent->click();
     QVERIFY(!button->isEnabled());
     QVERIFY(!swatch->isEnabled());
@@ -424,7 +431,7 @@ void TestEditorWindows::canvasDialogPicksColour() {
         return answer;
     };
     dialog.show();
-    auto* swatch = dialog.findChild<TColorSwatch*>(QStringLiteral("ColorBg"));
+    auto* swatch = dialog.findChild<TEditorColorSwatch*>(QStringLiteral("ColorBg"));
     // Any mouse button released over the swatch opens the picker; cancelling keeps the colour.
     QTest::mouseClick(swatch, Qt::RightButton);
     QCOMPARE(presets, QList<QColor>{QColor(Qt::white)});

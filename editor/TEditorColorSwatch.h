@@ -6,10 +6,10 @@
 // A colour shown as a rounded rectangle under a hand cursor. Releasing any mouse button over
 // it, Space, or a context-menu request from the keyboard emits clicked(), so that a picker
 // can open; the owner decides what a click does.
-class TColorSwatch : public QAbstractButton {
+class TEditorColorSwatch : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit TColorSwatch(QWidget* parent = nullptr);
+    explicit TEditorColorSwatch(QWidget* parent = nullptr);
 
     QColor Color() const { return m_color; }
     void SetColor(const QColor& color);

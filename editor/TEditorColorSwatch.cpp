@@ -1,4 +1,4 @@
-#include "TColorSwatch.h"
+#include "TEditorColorSwatch.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -6,17 +6,17 @@
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-TColorSwatch::TColorSwatch(QWidget* parent) : QAbstractButton(parent) {
+TEditorColorSwatch::TEditorColorSwatch(QWidget* parent) : QAbstractButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void TColorSwatch::SetColor(const QColor& color) {
+void TEditorColorSwatch::SetColor(const QColor& color) {
     m_color = color;
     update();
 }
 
-void TColorSwatch::paintEvent(QPaintEvent*) {
+void TEditorColorSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
@@ -34,7 +34,7 @@ void TColorSwatch::paintEvent(QPaintEvent*) {
     }
 }
 
-void TColorSwatch::mousePressEvent(QMouseEvent* event) {
+void TEditorColorSwatch::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         QAbstractButton::mousePressEvent(event);
         return;
@@ -42,7 +42,7 @@ void TColorSwatch::mousePressEvent(QMouseEvent* event) {
     event->accept();  // keep the release of any other button for this swatch
 }
 
-void TColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
+void TEditorColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         QAbstractButton::mouseReleaseEvent(event);
         return;
@@ -51,7 +51,7 @@ void TColorSwatch::mouseReleaseEvent(QMouseEvent* event) {
     if (isEnabled() && rect().contains(event->position().toPoint())) emit clicked();
 }
 
-void TColorSwatch::contextMenuEvent(QContextMenuEvent* event) {
+void TEditorColorSwatch::contextMenuEvent(QContextMenuEvent* event) {
     // A right click already answers on release; only the keyboard's request is new here.
     if (event->reason() == QContextMenuEvent::Keyboard && isEnabled()) emit clicked();
     event->accept();
