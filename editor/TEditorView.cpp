@@ -8,6 +8,7 @@
 
 #include "TEditorDocument.h"
 #include "TEditorScene.h"
+#include "TRounding.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ TEditorView::TEditorView(TEditorDocument& document, QWidget* parent)
 
 QPoint TEditorView::VisibleCentre() const {
     const QRect area = viewport()->rect();
-    return mapToScene(QPoint(area.width() / 2, area.height() / 2)).toPoint();
+    const QPointF centre = mapToScene(QPoint(area.width() / 2, area.height() / 2));
+    return {RoundHalfEven(centre.x()), RoundHalfEven(centre.y())};
 }
 
 void TEditorView::drawBackground(QPainter* painter, const QRectF& rect) {

@@ -5,6 +5,8 @@
 #include "TCanvasSide.h"
 #include "TEditorDocument.h"
 #include "TFrameGeometry.h"
+#include "TQImageBridge.h"
+#include "TestImages.h"
 
 namespace {
 
@@ -34,19 +36,6 @@ std::vector<int> AddThreeLayers(TEditorDocument& document) {
     ids.push_back(document.AddLayer(TLayerKind::Picture, Picture(12, 6, Qt::green), {50, 50}));
     ids.push_back(document.AddLayer(TLayerKind::Text, Picture(10, 10, Qt::blue), {50, 50}));
     return ids;
-}
-
-QString FirstPixelDifference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size()) return QStringLiteral("sizes differ");
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("(%1, %2): %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'));
-    return {};
 }
 
 }  // namespace
@@ -334,8 +323,9 @@ void TestEditorModel::mergedPictureKeepsTransparency() {
     for (int y = 0; y < 4; ++y) expected.setPixel(5, y, qRgba(0, 255, 0, 255));
     const QImage merged = document.Stack().RenderMerged();
     QCOMPARE(merged.format(), QImage::Format_ARGB32);
-    const QString difference = FirstPixelDifference(merged, expected);
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    const auto same =
+        testing_tessary::BitmapsNear(Bitmap32FromQImage(merged), Bitmap32FromQImage(expected), 0);
+    QVERIFY2(same, same.message());
 }
 
 void TestEditorModel::canvasSideFromText_data() {

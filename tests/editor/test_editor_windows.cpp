@@ -16,6 +16,8 @@
 #include "TEditorView.h"
 #include "TFrameGeometry.h"
 #include "TLayerPictures.h"
+#include "TQImageBridge.h"
+#include "TestImages.h"
 
 namespace {
 
@@ -345,21 +347,17 @@ void TestEditorWindows::saveWritesMergedPng() {
     h.Click(QStringLiteral("BtnSave"));
     QCOMPARE(h.form.result(), int(QDialog::Accepted));
 
-    QImage saved(h.dir.filePath(QStringLiteral("mark.png")));
+    // Everything but the layer keeps the canvas's fill, transparent or not.
+    QImage expected(40, 30, QImage::Format_ARGB32);
+    expected.fill(fill);
+    for (int y = int(at.top()); y < int(at.bottom()); ++y)
+        for (int x = int(at.left()); x < int(at.right()); ++x)
+            expected.setPixel(x, y, qRgba(255, 0, 0, 255));
+    const QImage saved(h.dir.filePath(QStringLiteral("mark.png")));
     QVERIFY(!saved.isNull());
-    saved = saved.convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(saved.size(), QSize(40, 30));
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x) {
-            const bool onLayer = at.contains(QPointF(x + 0.5, y + 0.5));
-            const QRgb want = onLayer ? qRgba(255, 0, 0, 255) : QRgb(fill);
-            QVERIFY2(saved.pixel(x, y) == want,
-                     qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
-                                    .arg(x)
-                                    .arg(y)
-                                    .arg(saved.pixel(x, y), 8, 16)
-                                    .arg(want, 8, 16)));
-        }
+    const auto same =
+        testing_tessary::BitmapsNear(Bitmap32FromQImage(saved), Bitmap32FromQImage(expected), 0);
+    QVERIFY2(same, same.message());
 }
 
 void TestEditorWindows::saveCancelledWritesNothing() {
