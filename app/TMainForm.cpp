@@ -1,0 +1,360 @@
+#include "TMainForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+#include "KelvoConsts.h"
+#include "OtherFunc.h"
+#include "TMainController.h"
+#include "TMainMenu.h"
+#include "TMessageBox.h"
+#include "TProjectData.h"
+#include "TSettingsValues.h"
+#include "TSkinManager.h"
+#include "TTrayControl.h"
+#include "TWaterMarkList.h"
+#include "Updates.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The client area of the design, below the menu bar.
+constexpr QSize kClientSize(979, 734);
+
+const QString kProjectFilter = QStringLiteral("Файлы проектов (*.TSRY *.tsry)");
+const QString kAllFilesFilter = QStringLiteral("Все файлы (*)");
+
+}  // namespace
+
+TMainForm::TMainForm(TMainFormOptions options, QWidget* parent)
+    : QMainWindow(parent),
+      m_options(std::move(options)),
+      m_menu(new TMainMenu(this)),
+      m_regions(TMainRegions::Build(this, *m_menu)),
+      m_skins(new TSkinManager(this)),
+      m_tray(new TTrayControl(this)) {
+    MainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Tessary"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tessary.svg")));
+    m_skins->setObjectName(QStringLiteral("sSkinManager1"));
+    m_skins->SetSkinName(SkinNames::Dark);  // the design's look until the stored one is known
+    m_openProjectDialog = [this] { return ChooseOpenProject(); };
+    m_saveProjectDialog = [this] { return ChooseSaveProject(); };
+    ConnectMenu();
+    ConnectTopBar();
+    FormCreate();
+    PlaceOnScreen();
+}
+
+TMainForm::~TMainForm() {
+    if (MainForm == this) MainForm = nullptr;
+}
+
+TWaterMarkList& TMainForm::WTList() {
+    return m_controller->WTList();
+}
+
+// The creation sequence; its order matters: the job and the progress window exist before a
+// project named on the command line is opened, and the stored look comes last.
+void TMainForm::FormCreate() {
+    m_timerDialogs.setObjectName(QStringLiteral("TimerDialogs"));
+    m_timerDialogs.setSingleShot(true);
+    m_timerDialogs.setInterval(1000);
+    connect(&m_timerDialogs, &QTimer::timeout, this, &TMainForm::TimerDialogsTimer);
+    m_timerDialogs.start();
+
+    m_logoPicturePath = QDir(QCoreApplication::applicationDirPath())
+                            .filePath(QStringLiteral("Resourse/logotext.png"));
+    const QString dataFolder = GetUserDataFolder();
+    m_controller = std::make_unique<TMainController>(*this, dataFolder);
+    if (!QFileInfo::exists(dataFolder)) QDir().mkpath(dataFolder);
+
+    if (m_options.registerProjectFileType) m_options.registerProjectFileType();
+    WriteFirstRunDefaults();
+
+    if (RegReadBool(SettingNames::SaveBackUp)) m_controller->StartBackUp();
+    m_tray->SetActive(RegReadBool(SettingNames::HideTray), m_options.trayAvailable);
+    connect(m_tray->D1(), &QAction::triggered, this, &TMainForm::D1Click);
+
+    const QString& path = m_options.commandLinePath;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) OpenProject(path);
+    LoadMainSettings();
+}
+
+void TMainForm::ConnectMenu() {
+    TMainMenu& m = *m_menu;
+    connect(m.MainItemOpenProject, &QAction::triggered, this, &TMainForm::MainItemOpenProjectClick);
+    connect(m.MainItemSaveProject, &QAction::triggered, this, &TMainForm::MainItemSaveProjectClick);
+    connect(m.ItemSaveProjectAs, &QAction::triggered, this, &TMainForm::ItemSaveProjectAsClick);
+    connect(m.MainItemExit, &QAction::triggered, this, &TMainForm::MainItemExitClick);
+    connect(m.Q1, &QAction::triggered, this, &TMainForm::Q1Click);
+    connect(m.N18, &QAction::triggered, this, &TMainForm::N18Click);
+    connect(m.MainItemSettings, &QAction::triggered, this, &TMainForm::MainItemSettingsClick);
+    connect(m.MitemStyleDark, &QAction::triggered, this, &TMainForm::MitemStyleDarkClick);
+    connect(m.MitemStyleWhite, &QAction::triggered, this, &TMainForm::MitemStyleWhiteClick);
+    connect(m.MainItemHelp, &QAction::triggered, this, &TMainForm::MainItemHelpClick);
+    connect(m.MainItemSite, &QAction::triggered, this, &TMainForm::MainItemSiteClick);
+    connect(m.N14, &QAction::triggered, this, &TMainForm::N14Click);
+    connect(m.MainItemSupport, &QAction::triggered, this, &TMainForm::MainItemSupportClick);
+    connect(m.MainItemAbout, &QAction::triggered, this, &TMainForm::MainItemAboutClick);
+}
+
+void TMainForm::ConnectTopBar() {
+    TMainMenu& m = *m_menu;
+    connect(m.BtnQR, &QToolButton::clicked, this, &TMainForm::BtnQRClick);
+    connect(m.BtnSettings, &QToolButton::clicked, this, &TMainForm::MainItemSettingsClick);
+    connect(m.BtnWEB, &QToolButton::clicked, this, &TMainForm::MainItemSiteClick);
+    // The bar's save button is the save command, not save-as.
+    connect(m.BtnSaveProjectAs, &QToolButton::clicked, this, &TMainForm::MainItemSaveProjectClick);
+}
+
+void TMainForm::PlaceOnScreen() {
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMinimumSize(kClientSize.width(), kClientSize.height() - menuHeight);
+    resize(kClientSize.width(), kClientSize.height() + menuHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TMainForm::SetProjectDialogs(TPathChooser openDialog, TPathChooser saveDialog) {
+    m_openProjectDialog = std::move(openDialog);
+    m_saveProjectDialog = std::move(saveDialog);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Single instance
+
+void TMainForm::wmcopydata(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    // A plain message with the path first; the window's visibility stays as it is.
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), path,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("CopyDataMessage"));
+    box.exec();
+    OpenProject(path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Projects
+
+void TMainForm::OpenProject(const QString& path) {
+    m_controller->OpenProject(path);
+}
+
+void TMainForm::SaveProject(const QString& path) {
+    m_controller->SaveProject(path);
+}
+
+void TMainForm::MainItemOpenProjectClick() {
+    const QString path = m_openProjectDialog ? m_openProjectDialog() : QString();
+    if (!path.isEmpty()) OpenProject(path);
+}
+
+void TMainForm::MainItemSaveProjectClick() {
+    if (!m_controller->OpenedProject().isEmpty()) {
+        SaveProject(m_controller->OpenedProject());
+        return;
+    }
+    ItemSaveProjectAsClick();
+}
+
+void TMainForm::ItemSaveProjectAsClick() {
+    const QString path = m_saveProjectDialog ? m_saveProjectDialog() : QString();
+    if (!path.isEmpty()) SaveProject(path);
+}
+
+QString TMainForm::ChooseOpenProject() {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenProjectDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({kProjectFilter, kAllFilesFilter});
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+QString TMainForm::ChooseSaveProject() {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveProjectDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({kProjectFilter});
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setDefaultSuffix(QStringLiteral("TSRY"));
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands built in their own windows
+
+void TMainForm::Q1Click() {
+    // The QR code window is its own piece of work; the command has nothing to open yet.
+}
+
+void TMainForm::BtnQRClick() {
+    Q1Click();
+}
+
+void TMainForm::N18Click() {
+    // The layered editor's menu is hidden; nothing shows this command.
+}
+
+void TMainForm::MainItemSettingsClick() {}
+
+void TMainForm::MainItemAboutClick() {
+    // The about box is its own piece of work.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help menu: addresses handed to the desktop
+
+void TMainForm::MainItemHelpClick() {
+    m_options.startUp.openUrl(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.chm")));
+}
+
+void TMainForm::MainItemSiteClick() {
+    m_options.startUp.openUrl(KelvoConsts::ProductSite());
+}
+
+void TMainForm::N14Click() {
+    m_options.startUp.openUrl(KelvoConsts::SuggestionForm);
+}
+
+void TMainForm::MainItemSupportClick() {
+    m_options.startUp.openUrl(KelvoConsts::SupportPage());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Skins
+
+void TMainForm::MitemStyleDarkClick() {
+    m_menu->MitemStyleDark->setChecked(true);
+    m_skins->SetSkinName(SkinNames::Dark);
+}
+
+void TMainForm::MitemStyleWhiteClick() {
+    m_menu->MitemStyleWhite->setChecked(true);
+    m_skins->SetSkinName(SkinNames::Light);
+}
+
+void TMainForm::LoadMainSettings() {
+    const QString name = RegReadString(SettingNames::Skin);
+    if (name.isEmpty()) return;  // the design's look stays
+    if (name == SkinNames::Dark)
+        MitemStyleDarkClick();
+    else
+        MitemStyleWhiteClick();
+}
+
+void TMainForm::SaveMainSettings() {
+    RegWriteString(SettingNames::Skin, m_skins->SkinName());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up step, closing, tray
+
+void TMainForm::TimerDialogsTimer() {
+    m_timerDialogs.stop();
+    TStartUpHooks hooks = m_options.startUp;
+    if (!hooks.startUpdateCheck)
+        hooks.startUpdateCheck = [this] {
+            StartUpdateCheck(this, [this](const QString& message) { OfferUpdate(message); });
+        };
+    RunStartUpDialogsStep(hooks);
+}
+
+void TMainForm::OfferUpdate(const QString& message) {
+    QMessageBox box(QMessageBox::Information, UpdateMessageTitle, message,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("UpdateMessage"));
+    if (box.exec() == QMessageBox::Yes) m_options.startUp.openUrl(KelvoConsts::DownloadAddress());
+}
+
+void TMainForm::MainItemExitClick() {
+    close();
+}
+
+void TMainForm::D1Click() {
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    SaveMainSettings();  // the only thing stored on closing
+    event->accept();
+    emit Closed();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray->IsActive())
+        OnMinimizeProc();
+}
+
+void TMainForm::OnMinimizeProc() {
+    QMetaObject::invokeMethod(this, &TMainForm::SysCommandToTray, Qt::QueuedConnection);
+}
+
+void TMainForm::SysCommandToTray() {
+    if (isMinimized()) m_tray->SysCommandToTray();
+}
+
+void TMainForm::PopUpItemOpenHideClick() {
+    m_tray->PopUpItemOpenHideClick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// IMainView
+
+void TMainForm::ProjectToPanel(const TProjectData&) {}
+
+void TMainForm::PanelToProject(TProjectData&) const {}
+
+QStringList TMainForm::PhotoPaths() const {
+    QStringList paths;
+    for (const auto& photo : m_controller->WTList().WaterMarks) paths << photo->ImagePath;
+    return paths;
+}
+
+void TMainForm::ClearPhotos() {
+    m_controller->WTList().ClearAllWT();
+}
+
+void TMainForm::AddPhotos(const QStringList& paths) {
+    for (const QString& path : paths) m_controller->WTList().AddWaterMark(path);
+}
+
+void TMainForm::BeginProjectLoading(int, bool) {
+    setUpdatesEnabled(false);
+}
+
+void TMainForm::EndProjectLoading(bool) {
+    UpdateStatusText();
+    setUpdatesEnabled(true);
+}
+
+void TMainForm::ShowWarning(const QString& text) {
+    ShowMessageBox(text, QMessageBox::Warning);
+}
+
+void TMainForm::ShowSaveProjectHint() {}
+
+void TMainForm::UpdateStatusText() {
+    m_regions.StatusText->setText(QStringLiteral("Добавлено изображений: ") +
+                                  QString::number(m_controller->WTList().WTCount()));
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// The main window. It keeps the handlers of the design, each one call into the controller or
+// into one of the window's parts (menu, tray, skins, photo list, watermark panel); the state
+// that is not a widget lives in TMainController.
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "IMainView.h"
+#include "OtherFunc.h"
+#include "TMainRegions.h"
+#include "TStartUp.h"
+
+class TMainController;
+class TMainMenu;
+class TSkinManager;
+class TTrayControl;
+class TWaterMarkList;
+
+// How the window is started; the program fills it from its command line, tests as they need.
+struct TMainFormOptions {
+    QString commandLinePath;  // the first command-line argument, a project to open
+    TStartUpHooks startUp = DefaultStartUpHooks();
+    bool trayAvailable = false;  // whether the desktop has a notification area
+    // Registers the project file type with the desktop; done at every start.
+    std::function<bool()> registerProjectFileType = [] { return RegisterProjectFileType(); };
+};
+
+class TMainForm : public QMainWindow, public IMainView {
+    Q_OBJECT
+public:
+    explicit TMainForm(TMainFormOptions options, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    TMainController& Controller() { return *m_controller; }
+    TWaterMarkList& WTList();
+    TMainMenu& Menu() { return *m_menu; }
+    TTrayControl& Tray() { return *m_tray; }
+    TSkinManager& SkinManager() { return *m_skins; }
+    const TMainRegions& Regions() const { return m_regions; }
+    QTimer& TimerDialogs() { return m_timerDialogs; }
+
+    // The full path of the placeholder picture beside the executable.
+    const QString& LogoPicturePath() const { return m_logoPicturePath; }
+
+    // The project dialogs; tests replace them. Each returns the chosen path, or empty.
+    using TPathChooser = std::function<QString()>;
+    void SetProjectDialogs(TPathChooser openDialog, TPathChooser saveDialog);
+
+    // Receives a project path handed over by a second start of the program.
+    void wmcopydata(const QString& path);
+    void OpenProject(const QString& path);
+    void SaveProject(const QString& path);
+
+    // Handlers, named after the commands of the design.
+    void MainItemOpenProjectClick();
+    void MainItemSaveProjectClick();
+    void ItemSaveProjectAsClick();
+    void MainItemExitClick();
+    void D1Click();
+    void Q1Click();
+    void BtnQRClick();
+    void N18Click();
+    void MainItemSettingsClick();
+    void MitemStyleDarkClick();
+    void MitemStyleWhiteClick();
+    void MainItemHelpClick();
+    void MainItemSiteClick();
+    void N14Click();
+    void MainItemSupportClick();
+    void MainItemAboutClick();
+    void PopUpItemOpenHideClick();
+    void TimerDialogsTimer();
+    void LoadMainSettings();
+    void SaveMainSettings();
+    // Minimising with the tray icon visible hides the window instead (posted, so the window
+    // system finishes its own minimise first).
+    void OnMinimizeProc();
+    void SysCommandToTray();
+
+    // IMainView
+    void ProjectToPanel(const TProjectData& data) override;
+    void PanelToProject(TProjectData& data) const override;
+    QStringList PhotoPaths() const override;
+    void ClearPhotos() override;
+    void AddPhotos(const QStringList& paths) override;
+    void BeginProjectLoading(int maximum, bool showProgress) override;
+    void EndProjectLoading(bool completed) override;
+    void ShowWarning(const QString& text) override;
+    void ShowSaveProjectHint() override;
+
+    // "Добавлено изображений: " and the number of photos.
+    void UpdateStatusText();
+
+signals:
+    // The window has been closed; the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FormCreate();
+    void ConnectMenu();
+    void ConnectTopBar();
+    void PlaceOnScreen();
+    QString ChooseOpenProject();
+    QString ChooseSaveProject();
+    void OfferUpdate(const QString& message);
+
+    TMainFormOptions m_options;
+    QString m_logoPicturePath;
+    TMainMenu* m_menu;
+    TMainRegions m_regions;
+    TSkinManager* m_skins;
+    TTrayControl* m_tray;
+    std::unique_ptr<TMainController> m_controller;
+    QTimer m_timerDialogs;
+    TPathChooser m_openProjectDialog;
+    TPathChooser m_saveProjectDialog;
+};
+
+// The one main window while it exists; message boxes take their owner and title from it.
+extern TMainForm* MainForm;
