@@ -4,16 +4,21 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCommandLinkButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 
+#include "DlgHelpSaveProject.h"
+#include "DlgProgress.h"
+#include "DlgSetting.h"
 #include "KelvoConsts.h"
 #include "OtherFunc.h"
 #include "TMainController.h"
@@ -84,6 +89,9 @@ void TMainForm::FormCreate() {
 
     if (m_options.registerProjectFileType) m_options.registerProjectFileType();
     WriteFirstRunDefaults();
+
+    m_progressForm = new TProgressForm(this);
+    m_progressForm->SetSettingsDlg(this, false);
 
     if (RegReadBool(SettingNames::SaveBackUp)) m_controller->StartBackUp();
     m_tray->SetActive(RegReadBool(SettingNames::HideTray), m_options.trayAvailable);
@@ -214,7 +222,10 @@ void TMainForm::N18Click() {
     // The layered editor's menu is hidden; nothing shows this command.
 }
 
-void TMainForm::MainItemSettingsClick() {}
+void TMainForm::MainItemSettingsClick() {
+    TFormSettings dialog(this);
+    dialog.exec();
+}
 
 void TMainForm::MainItemAboutClick() {
     // The about box is its own piece of work.
@@ -339,20 +350,38 @@ void TMainForm::AddPhotos(const QStringList& paths) {
     for (const QString& path : paths) m_controller->WTList().AddWaterMark(path);
 }
 
-void TMainForm::BeginProjectLoading(int, bool) {
-    setUpdatesEnabled(false);
+void TMainForm::BeginProjectLoading(int maximum, bool showProgress) {
+    if (showProgress) {
+        m_progressForm->SetSettingsDlg(this, false);
+        m_progressForm->ProgressBar()->setMaximum(maximum);
+        m_progressForm->show();
+    }
+    setUpdatesEnabled(false);  // the list is drawn once, at the end
 }
 
-void TMainForm::EndProjectLoading(bool) {
+void TMainForm::EndProjectLoading(bool completed) {
+    m_progressForm->hide();
     UpdateStatusText();
     setUpdatesEnabled(true);
+    if (completed && WTList().WTCount() > 0) EnableListCommands();
+}
+
+void TMainForm::EnableListCommands() {
+    m_regions.BtnStart->setEnabled(true);
+    m_regions.BtnClearImageList->setEnabled(true);
+    m_menu->MainItemClearImageList->setEnabled(true);
+    m_menu->MainItemSaveProject->setEnabled(m_regions.BtnStart->isEnabled());
+    m_menu->ItemSaveProjectAs->setEnabled(m_regions.BtnStart->isEnabled());
 }
 
 void TMainForm::ShowWarning(const QString& text) {
     ShowMessageBox(text, QMessageBox::Warning);
 }
 
-void TMainForm::ShowSaveProjectHint() {}
+void TMainForm::ShowSaveProjectHint() {
+    TFormHelpSaveProject hint(this);
+    hint.exec();
+}
 
 void TMainForm::UpdateStatusText() {
     m_regions.StatusText->setText(QStringLiteral("Добавлено изображений: ") +

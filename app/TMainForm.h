@@ -18,6 +18,7 @@
 
 class TMainController;
 class TMainMenu;
+class TProgressForm;
 class TSkinManager;
 class TTrayControl;
 class TWaterMarkList;
@@ -44,6 +45,8 @@ public:
     TSkinManager& SkinManager() { return *m_skins; }
     const TMainRegions& Regions() const { return m_regions; }
     QTimer& TimerDialogs() { return m_timerDialogs; }
+    // The one progress window of the run.
+    TProgressForm* ProgressForm() const { return m_progressForm; }
 
     // The full path of the placeholder picture beside the executable.
     const QString& LogoPicturePath() const { return m_logoPicturePath; }
@@ -96,6 +99,9 @@ public:
 
     // "Добавлено изображений: " and the number of photos.
     void UpdateStatusText();
+    // With photos in the list: "Применить" and the clear commands on, and the save commands
+    // following "Применить".
+    void EnableListCommands();
 
 signals:
     // The window has been closed; the program ends.
@@ -121,6 +127,7 @@ private:
     TSkinManager* m_skins;
     TTrayControl* m_tray;
     std::unique_ptr<TMainController> m_controller;
+    TProgressForm* m_progressForm = nullptr;
     QTimer m_timerDialogs;
     TPathChooser m_openProjectDialog;
     TPathChooser m_saveProjectDialog;

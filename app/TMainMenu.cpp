@@ -23,8 +23,7 @@ QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& title) {
     return menu;
 }
 
-QToolButton* AddTopButton(QWidget* bar, const char* name, const QString& hint,
-                          const char* icon) {
+QToolButton* AddTopButton(QWidget* bar, const char* name, const QString& hint, const char* icon) {
     auto* button = new QToolButton(bar);
     button->setObjectName(QLatin1String(name));
     button->setIcon(ResourceIcon(icon));
@@ -122,9 +121,9 @@ void TMainMenu::BuildSettingsMenu(QMenu* menu) {
 void TMainMenu::BuildViewMenu(QMenu* menu) {
     StyleGroup = new QActionGroup(this);
     StyleGroup->setExclusive(true);
-    MitemStyleDark = AddItem(menu, "MitemStyleDark", QStringLiteral("Темный стиль"), "style-dark");
-    MitemStyleWhite =
-        AddItem(menu, "MitemStyleWhite", QStringLiteral("Светлый стиль"), "style-light");
+    // No icons here: the check mark must show which look is in use.
+    MitemStyleDark = AddItem(menu, "MitemStyleDark", QStringLiteral("Темный стиль"));
+    MitemStyleWhite = AddItem(menu, "MitemStyleWhite", QStringLiteral("Светлый стиль"));
     for (QAction* item : {MitemStyleDark, MitemStyleWhite}) {
         item->setCheckable(true);
         StyleGroup->addAction(item);
@@ -154,6 +153,7 @@ QWidget* TMainMenu::CreateTopBar(QWidget* parent) {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("PanelBTNsTOP"));
     bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(4);

@@ -1,5 +1,6 @@
 #include "TMainRegions.h"
 
+#include <QCommandLinkButton>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -19,12 +20,22 @@ QWidget* MakePanel(QWidget* parent, const char* name) {
     return panel;
 }
 
+// A layout of its own for a part that another widget fills, taking the room that is left.
+QVBoxLayout* AddPlace(QVBoxLayout* layout) {
+    auto* place = new QVBoxLayout;
+    place->setContentsMargins(0, 0, 0, 0);
+    place->setSpacing(0);
+    layout->addLayout(place, 1);
+    return place;
+}
+
 QWidget* BuildFileList(QWidget* parent, TMainRegions& r) {
     r.PanelFileList = MakePanel(parent, "PanelFileList");
     r.PanelFileList->setFixedWidth(TMainRegions::kListWidth);
-    r.FileListLayout = new QVBoxLayout(r.PanelFileList);
-    r.FileListLayout->setContentsMargins(6, 6, 6, 6);
-    r.FileListLayout->setSpacing(6);
+    auto* layout = new QVBoxLayout(r.PanelFileList);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(6);
+    r.ListPlace = AddPlace(layout);
 
     auto* foot = new QHBoxLayout;
     foot->setSpacing(6);
@@ -44,26 +55,41 @@ QWidget* BuildFileList(QWidget* parent, TMainRegions& r) {
     r.BtnClearImageList->setEnabled(false);
     foot->addWidget(r.BtnOpenImage, 1);
     foot->addWidget(r.BtnClearImageList);
-    r.FileListLayout->addLayout(foot);
+    layout->addLayout(foot);
     return r.PanelFileList;
 }
 
 QWidget* BuildCentre(QWidget* parent, TMainRegions& r, TMainMenu& menu) {
     r.sPanel2 = MakePanel(parent, "sPanel2");
-    r.CentreLayout = new QVBoxLayout(r.sPanel2);
-    r.CentreLayout->setContentsMargins(0, 0, 0, 0);
-    r.CentreLayout->setSpacing(0);
+    auto* layout = new QVBoxLayout(r.sPanel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     r.PanelBTNsTOP = menu.CreateTopBar(r.sPanel2);
-    r.CentreLayout->addWidget(r.PanelBTNsTOP);
+    layout->addWidget(r.PanelBTNsTOP);
+    r.PreviewPlace = AddPlace(layout);
+
+    auto* foot = new QWidget(r.sPanel2);
+    foot->setObjectName(QStringLiteral("PanelStart"));
+    auto* footLayout = new QHBoxLayout(foot);
+    footLayout->setContentsMargins(12, 8, 12, 10);
+    r.BtnStart = new QCommandLinkButton(
+        QStringLiteral("Применить"),
+        QStringLiteral("Сохраняет изображения с добавлением ватермарка"), foot);
+    r.BtnStart->setObjectName(QStringLiteral("BtnStart"));
+    r.BtnStart->setEnabled(false);
+    r.BtnStart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    footLayout->addWidget(r.BtnStart);
+    layout->addWidget(foot);
     return r.sPanel2;
 }
 
 QWidget* BuildSettings(QWidget* parent, TMainRegions& r) {
     r.PanelMainSetting = MakePanel(parent, "PanelMainSetting");
     r.PanelMainSetting->setFixedWidth(TMainRegions::kSettingWidth);
-    r.SettingLayout = new QVBoxLayout(r.PanelMainSetting);
-    r.SettingLayout->setContentsMargins(0, 0, 0, 0);
-    r.SettingLayout->setSpacing(0);
+    auto* layout = new QVBoxLayout(r.PanelMainSetting);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    r.SettingPlace = AddPlace(layout);
     return r.PanelMainSetting;
 }
 

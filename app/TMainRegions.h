@@ -4,6 +4,7 @@
 // right, the button bar, the preview and "Применить" in the centre, the status bar below.
 // The list, the panel and the preview are their own widgets, placed into these regions.
 
+class QCommandLinkButton;
 class QLabel;
 class QMainWindow;
 class QPushButton;
@@ -13,15 +14,16 @@ class QWidget;
 class TMainMenu;
 
 struct TMainRegions {
-    QWidget* PanelFileList = nullptr;       // left, 281 pixels wide
-    QVBoxLayout* FileListLayout = nullptr;  // the photo list goes first, above the buttons
+    QWidget* PanelFileList = nullptr;  // left, 281 pixels wide
+    QVBoxLayout* ListPlace = nullptr;  // where the photo list goes, above the buttons
     QPushButton* BtnOpenImage = nullptr;
     QPushButton* BtnClearImageList = nullptr;
     QWidget* sPanel2 = nullptr;  // centre
     QWidget* PanelBTNsTOP = nullptr;
-    QVBoxLayout* CentreLayout = nullptr;  // the preview and "Применить" go below the button bar
+    QVBoxLayout* PreviewPlace = nullptr;  // where the preview goes, between bar and button
+    QCommandLinkButton* BtnStart = nullptr;
     QWidget* PanelMainSetting = nullptr;  // right, 297 pixels wide
-    QVBoxLayout* SettingLayout = nullptr;
+    QVBoxLayout* SettingPlace = nullptr;  // where the watermark panel goes
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusText = nullptr;
 
