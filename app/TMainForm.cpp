@@ -151,8 +151,7 @@ void TMainForm::SetProjectDialogs(TPathChooser openDialog, TPathChooser saveDial
 void TMainForm::wmcopydata(const QString& path) {
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     // A plain message with the path first; the window's visibility stays as it is.
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), path,
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, KelvoConsts::ProductName, path, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("CopyDataMessage"));
     box.exec();
     OpenProject(path);

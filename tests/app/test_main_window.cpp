@@ -2,21 +2,26 @@
 // start handing a project over.
 
 #include <QAction>
+#include <QCommandLinkButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
+#include "DlgProgress.h"
 #include "Main.h"
 #include "OtherFunc.h"
+#include "TIniFile.h"
 #include "TMainController.h"
 #include "TMainForm.h"
 #include "TMainMenu.h"
 #include "TPlatform.h"
+#include "TProjectFile.h"
 #include "TSettingsValues.h"
 #include "TSkinManager.h"
 #include "TTestEnvironment.h"
@@ -54,6 +59,32 @@ QString StatusText(const TMainForm& form) {
     return form.Regions().StatusText->text();
 }
 
+std::optional<QString> IniValue(const QString& path, QStringView section, QStringView key) {
+    return TIniFile::FromBytes(ReadAll(path)).Value(section, key);
+}
+
+QStringList JobPaths(TMainForm& form) {
+    QStringList paths;
+    for (const auto& photo : form.WTList().WaterMarks) paths << photo->ImagePath;
+    return paths;
+}
+
+// Counts how often a widget is shown.
+class TShowCounter : public QObject {
+public:
+    explicit TShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
 }  // namespace
 
 class TMainWindowTest : public QObject {
@@ -73,7 +104,31 @@ private slots:
     void minimisingHidesInTheTrayOnlyWhereAsked_data();
     void minimisingHidesInTheTrayOnlyWhereAsked();
 
+    void projectRoundTripThroughTheCommands();
+    void emptyListSavesAndOpensEmpty();
+    void missingPhotosAreLeftOut();
+    void missingProjectChangesNothing();
+    void progressShowsFromFivePhotos_data();
+    void progressShowsFromFivePhotos();
+    void hintComesBeforeTheFirstSaveOnly();
+    void backUpResavesOnlyAnExistingProject();
+    void commandLineProjectOpensBeforeTheWindowShows();
+
+    void secondStartHandsTheProjectOver_data();
+    void secondStartHandsTheProjectOver();
+
 private:
+    // A form of a program that has run before, so no first-run defaults interfere.
+    std::unique_ptr<TMainForm> MakeForm(QString path = {}) {
+        RegWriteBool(SettingNames::NotFirstRun, true);
+        RegWriteBool(SettingNames::HelpSaveProjHide, true);
+        return std::make_unique<TMainForm>(TestOptions(m_log, std::move(path)));
+    }
+    QString Folder() const { return m_env->Root(); }
+    QString ProjectPath(const QString& name = QStringLiteral("job.TSRY")) const {
+        return QDir(Folder()).filePath(name);
+    }
+
     std::unique_ptr<TTestEnvironment> m_env;
     std::shared_ptr<TStartUpLog> m_log;
 };
@@ -206,6 +261,223 @@ void TMainWindowTest::minimisingHidesInTheTrayOnlyWhereAsked() {
     tray.PopUpItemOpenHide()->trigger();
     QVERIFY(!form.isVisible());
     QCOMPARE(tray.PopUpItemOpenHide()->text(), QStringLiteral("Показать"));
+}
+
+void TMainWindowTest::projectRoundTripThroughTheCommands() {
+    const QStringList photos = MakePhotos(Folder(), 3);
+    auto form = MakeForm();
+    int saveDialogs = 0;
+    const QString first = ProjectPath(QStringLiteral("first.TSRY"));
+    const QString second = ProjectPath(QStringLiteral("second.TSRY"));
+    QString chosen = first;
+    form->SetProjectDialogs([&] { return first; },
+                            [&] {
+                                ++saveDialogs;
+                                return chosen;
+                            });
+    form->AddPhotos(photos);
+
+    // "Сохранить проект" asks for a name only while no project is open.
+    form->MainItemSaveProjectClick();
+    QCOMPARE(saveDialogs, 1);
+    QCOMPARE(IniValue(first, u"IMAGES", u"ImageCount"), std::optional<QString>(u"2"_qs));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(IniValue(first, u"IMAGES", QString::number(i)), std::optional(photos[i]));
+    chosen = second;
+    form->Menu().ItemSaveProjectAs->trigger();
+    QCOMPARE(saveDialogs, 2);
+    form->ClearPhotos();  // emptying the list keeps the open project
+    form->Menu().BtnSaveProjectAs->click();
+    QCOMPARE(saveDialogs, 2);
+    QCOMPARE(IniValue(second, u"IMAGES", u"ImageCount"), std::optional<QString>(u"-1"_qs));
+    QCOMPARE(IniValue(first, u"IMAGES", u"ImageCount"), std::optional<QString>(u"2"_qs));
+
+    form->Menu().MainItemOpenProject->trigger();
+    QCOMPARE(JobPaths(*form), photos);
+    QCOMPARE(form->Controller().OpenedProject(), first);
+    QCOMPARE(StatusText(*form), QStringLiteral("Добавлено изображений: 3"));
+    QVERIFY(form->Menu().MainItemSaveProject->isEnabled());
+    QVERIFY(form->Menu().ItemSaveProjectAs->isEnabled());
+    QVERIFY(form->Regions().BtnStart->isEnabled());
+    QVERIFY(form->Menu().MainItemClearImageList->isEnabled());
+}
+
+void TMainWindowTest::emptyListSavesAndOpensEmpty() {
+    auto form = MakeForm();
+    const QString path = ProjectPath();
+    form->SetProjectDialogs([&] { return path; }, [&] { return path; });
+    form->Menu().BtnSaveProjectAs->click();  // enabled even with an empty list
+    QCOMPARE(IniValue(path, u"IMAGES", u"ImageCount"), std::optional<QString>(u"-1"_qs));
+    QVERIFY(!IniValue(path, u"IMAGES", u"0"));
+
+    form->AddPhotos(MakePhotos(Folder(), 1));
+    form->UpdateStatusText();
+    form->OpenProject(path);
+    QCOMPARE(form->WTList().WTCount(), 0);
+    QCOMPARE(StatusText(*form), QStringLiteral("Добавлено изображений: 0"));
+    QVERIFY(!form->Menu().MainItemSaveProject->isEnabled());
+}
+
+void TMainWindowTest::missingPhotosAreLeftOut() {
+    const QStringList photos = MakePhotos(Folder(), 4);
+    TProjectData project;
+    project.Images = photos;
+    QVERIFY(WriteProjectFile(ProjectPath(), project));
+    QFile::remove(photos[1]);
+    auto form = MakeForm();
+    TModalAnswer messages;
+    form->OpenProject(ProjectPath());
+    QCOMPARE(JobPaths(*form), (QStringList{photos[0], photos[2], photos[3]}));
+    QCOMPARE(StatusText(*form), QStringLiteral("Добавлено изображений: 3"));
+    QCOMPARE(messages.Count(), 0);
+}
+
+void TMainWindowTest::missingProjectChangesNothing() {
+    const QStringList photos = MakePhotos(Folder(), 2);
+    auto form = MakeForm();
+    form->AddPhotos(photos);
+    const QString missing = ProjectPath(QStringLiteral("missing.TSRY"));
+    form->SetProjectDialogs([&] { return missing; }, {});
+    TModalAnswer messages;
+    form->MainItemOpenProjectClick();
+    QCOMPARE(messages.Count(), 1);
+    QCOMPARE(messages.Text(), QStringLiteral("Проект не существует..."));
+    QCOMPARE(messages.Title(), QStringLiteral("Tessary"));
+    QCOMPARE(JobPaths(*form), photos);
+    QVERIFY(form->Controller().OpenedProject().isEmpty());
+}
+
+void TMainWindowTest::progressShowsFromFivePhotos_data() {
+    QTest::addColumn<int>("photos");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("four") << 4 << false;
+    QTest::newRow("five") << 5 << true;
+}
+
+void TMainWindowTest::progressShowsFromFivePhotos() {
+    QFETCH(int, photos);
+    QFETCH(bool, shown);
+    TProjectData project;
+    project.Images = MakePhotos(Folder(), photos);
+    QVERIFY(WriteProjectFile(ProjectPath(), project));
+    auto form = MakeForm();
+    TShowCounter shows(form->ProgressForm());
+    form->OpenProject(ProjectPath());
+    QCOMPARE(shows.Count() > 0, shown);
+    QVERIFY(!form->ProgressForm()->isVisible());
+    QVERIFY(form->isEnabled());
+    QCOMPARE(form->WTList().WTCount(), photos);
+}
+
+void TMainWindowTest::hintComesBeforeTheFirstSaveOnly() {
+    auto form = MakeForm();
+    RegWriteBool(SettingNames::HelpSaveProjHide, false);
+    const QString path = ProjectPath();
+    form->SetProjectDialogs({}, [&] { return path; });
+    {
+        TModalAnswer hint;
+        form->MainItemSaveProjectClick();
+        QCOMPARE(hint.Count(), 1);
+        QVERIFY(QFileInfo::exists(path));  // saved whatever the user did in the hint
+    }
+    TModalAnswer none;
+    form->MainItemSaveProjectClick();  // the open project's file exists now
+    form->ItemSaveProjectAsClick();
+    QCOMPARE(none.Count(), 0);
+}
+
+void TMainWindowTest::backUpResavesOnlyAnExistingProject() {
+    RegWriteBool(SettingNames::SaveBackUp, true);
+    auto form = MakeForm();
+    TMainController& controller = form->Controller();
+    QVERIFY(controller.TimerBackUp().isActive());
+    QCOMPARE(controller.TimerBackUp().interval(), 300000);
+
+    controller.TimerBackUpTimer();  // nothing open yet
+    QVERIFY(QDir(Folder()).entryList({QStringLiteral("*.TSRY")}).isEmpty());
+
+    const QString path = ProjectPath();
+    form->SaveProject(path);
+    form->AddPhotos(MakePhotos(Folder(), 2));
+    controller.TimerBackUpTimer();
+    QCOMPARE(IniValue(path, u"IMAGES", u"ImageCount"), std::optional<QString>(u"1"_qs));
+
+    QFile::remove(path);
+    controller.TimerBackUpTimer();
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TMainWindowTest::commandLineProjectOpensBeforeTheWindowShows() {
+    const QStringList photos = MakePhotos(Folder(), 2);
+    TProjectData project;
+    project.Images = photos;
+    QVERIFY(WriteProjectFile(ProjectPath(), project));
+    TModalAnswer messages;
+    {
+        auto form = MakeForm(ProjectPath(QStringLiteral("missing.TSRY")));
+        QCOMPARE(form->WTList().WTCount(), 0);
+    }
+    auto form = MakeForm(ProjectPath());
+    QVERIFY(!form->isVisible());
+    QCOMPARE(JobPaths(*form), photos);
+    QCOMPARE(form->Controller().OpenedProject(), ProjectPath());
+    QCOMPARE(messages.Count(), 0);
+}
+
+void TMainWindowTest::secondStartHandsTheProjectOver_data() {
+    QTest::addColumn<bool>("withProject");
+    QTest::addColumn<bool>("hiddenInTray");
+    QTest::newRow("project, window shown") << true << false;
+    QTest::newRow("project, window in the tray") << true << true;
+    QTest::newRow("no argument") << false << false;
+}
+
+void TMainWindowTest::secondStartHandsTheProjectOver() {
+    QFETCH(bool, withProject);
+    QFETCH(bool, hiddenInTray);
+    const QStringList photos = MakePhotos(Folder(), 2);
+    TProjectData project;
+    project.Images = photos;
+    QVERIFY(WriteProjectFile(ProjectPath(), project));
+    RegWriteBool(SettingNames::HideTray, true);
+    RegWriteBool(SettingNames::NotFirstRun, true);
+    TMainFormOptions options = TestOptions(m_log);
+    options.trayAvailable = true;
+    TMainForm form(std::move(options));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (hiddenInTray) form.PopUpItemOpenHideClick();
+
+    tplatform::TSingleInstance instance(kSingleInstanceName);
+    QVERIFY(instance.TryBecomePrimary());
+    QVERIFY(instance.Listen([&form](const std::u16string& argument) {
+        form.wmcopydata(QString::fromStdU16String(argument));
+    }));
+
+    QProcess second;
+    bool secondWaited = false;
+    TModalAnswer message([&](QWidget*) {
+        // The second start waits until the message is closed and the project opened.
+        secondWaited = second.state() == QProcess::Running;
+    });
+    QSignalSpy finished(&second, &QProcess::finished);
+    second.start(QStringLiteral(TESSARY_PROGRAM),
+                 withProject ? QStringList{ProjectPath()} : QStringList{});
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    if (!withProject) {
+        QCOMPARE(message.Count(), 0);
+        QCOMPARE(form.WTList().WTCount(), 0);
+        return;
+    }
+    QCOMPARE(message.Count(), 1);
+    QCOMPARE(message.Title(), QStringLiteral("Tessary"));
+    QCOMPARE(message.Text(), ProjectPath());
+    QVERIFY(secondWaited);
+    QCOMPARE(JobPaths(form), photos);
+    QCOMPARE(form.isVisible(), !hiddenInTray);
+    QCOMPARE(form.Tray().HiddenForm(), hiddenInTray);
 }
 
 QTEST_MAIN(TMainWindowTest)
