@@ -11,9 +11,9 @@ class TPreviewCanvas : public QWidget {
 public:
     explicit TPreviewCanvas(QWidget* parent) : QWidget(parent) {}
 
-    void SetPicture(const QImage& picture) {
+    void SetPicture(const QImage& picture, const QImage& fitted) {
         m_picture = picture;
-        m_fitted = QImage();
+        m_fitted = fitted;
         UpdateGeometry();
         update();
     }
@@ -94,11 +94,17 @@ TPreviewArea::TPreviewArea(QWidget* parent) : QScrollArea(parent) {
     PlaceZoomButton();
 }
 
-void TPreviewArea::SetPicture(const QImage& picture) {
-    m_canvas->SetPicture(picture);
-    // The scaling is done now, not at the next paint, so "presented" means ready on screen.
-    if (!m_canvas->ActualSize()) m_canvas->Fitted(viewport()->size());
+void TPreviewArea::SetPicture(const QImage& picture, const QImage& fitted) {
+    m_canvas->SetPicture(picture, fitted);
+    // Any scaling still needed is done now, not at the next paint, so "presented" means ready
+    // for the screen.
+    if (!m_canvas->ActualSize()) m_canvas->Fitted(FitSize());
+    update();
     emit picturePresented();
+}
+
+QSize TPreviewArea::FitSize() const {
+    return viewport()->size();
 }
 
 QImage TPreviewArea::Picture() const {
@@ -130,6 +136,7 @@ void TPreviewArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     m_canvas->UpdateGeometry();
     PlaceZoomButton();
+    emit fitSizeChanged(FitSize());
 }
 
 void TPreviewArea::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -15,8 +15,11 @@ class TPreviewArea : public QScrollArea {
 public:
     explicit TPreviewArea(QWidget* parent = nullptr);
 
-    void SetPicture(const QImage& picture);
+    // `fitted`, when given, is the picture already shrunk for the area's present size.
+    void SetPicture(const QImage& picture, const QImage& fitted = {});
     QImage Picture() const;
+    // The size pictures are fitted into.
+    QSize FitSize() const;
 
     bool ActualSize() const;
     void SetActualSize(bool actual);
@@ -27,6 +30,7 @@ public:
 signals:
     // The fitted picture for the current size is ready: the new picture is on the screen.
     void picturePresented();
+    void fitSizeChanged(const QSize& size);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -18,15 +18,34 @@ const QString& PreviewFileName() {
     return name;
 }
 
+bool Opaque(const TBitmap32& bitmap) {
+    const TColor32* pixel = bitmap.Bits();
+    const TColor32* end = pixel + std::size_t(bitmap.Width()) * std::size_t(bitmap.Height());
+    TColor32 all = 0xFF000000u;
+    for (; pixel != end; ++pixel) all &= *pixel;
+    return (all & 0xFF000000u) == 0xFF000000u;
+}
+
 // A QImage over the rendered bitmap's own pixels, keeping the bitmap alive: a photo of 24
-// megapixels reaches the screen without a copy.
+// megapixels reaches the screen without a copy. An opaque photo is shown as RGB32, which Qt
+// scales and paints without converting it first.
 QImage SharedImage(std::shared_ptr<const TBitmap32> bitmap) {
+    const QImage::Format format = Opaque(*bitmap) ? QImage::Format_RGB32 : QImage::Format_ARGB32;
     auto* holder = new std::shared_ptr<const TBitmap32>(std::move(bitmap));
     const TBitmap32& b = **holder;
     return QImage(
         reinterpret_cast<const uchar*>(b.Bits()), b.Width(), b.Height(),
-        qsizetype(b.Width()) * qsizetype(sizeof(TColor32)), QImage::Format_ARGB32,
+        qsizetype(b.Width()) * qsizetype(sizeof(TColor32)), format,
         [](void* info) { delete static_cast<std::shared_ptr<const TBitmap32>*>(info); }, holder);
+}
+
+// The picture shrunk to fit `area` with its proportions, never enlarged; null when it already
+// fits (the picture itself is shown then).
+QImage FittedImage(const QImage& picture, const QSize& area) {
+    if (picture.isNull() || area.isEmpty()) return {};
+    if (picture.width() <= area.width() && picture.height() <= area.height()) return {};
+    const QSize size = picture.size().scaled(area, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 std::uint64_t NextSeed() {
@@ -47,6 +66,7 @@ TPreviewScheduler::TPreviewScheduler(TWaterMarkList& job, QObject* parent)
                                             const TAbortCheck& abort) {
         return cache->Render(request, abort);
     };
+    qRegisterMetaType<TPreviewPicture>();
     m_timer.setSingleShot(true);
     m_timer.setInterval(DelayMs);
     // Never early: the delay is the user's pause.
@@ -121,6 +141,8 @@ void TPreviewScheduler::TimerPreviewRenderTimer() {
     request.Settings = m_job.Settings();
     request.PhotoPath = m_job.WaterMarks[std::size_t(selected)]->ImagePath;
     request.Seed = NextSeed();
+    request.FitInto = m_fitSize;
+    request.LogoPicturePath = m_logoPicturePath;
     Launch(std::move(request));
 }
 
@@ -135,30 +157,29 @@ void TPreviewScheduler::RunRequest(const TPreviewRequest& request) {
     const TAbortCheck abort = [this, generation] { return Superseded(generation); };
     TPreviewResult result = m_render(request, abort);
 
-    QImage image;
-    bool placeholder = false;
+    TPreviewPicture shown;
     std::shared_ptr<const TBitmap32> picture;
     if (!result.Aborted && !Superseded(generation)) {
         if (result.Ok()) {
             picture = std::make_shared<TBitmap32>(std::move(result.Picture));
-            image = SharedImage(picture);
+            shown.Picture = SharedImage(picture);
         } else {
             // The photo could not be drawn: the placeholder picture; when that cannot be read
             // either, the preview keeps what it shows.
-            image = QImage(m_logoPicturePath);
-            placeholder = true;
+            shown.Picture = QImage(request.LogoPicturePath);
+            shown.Placeholder = true;
         }
+        if (!Superseded(generation)) shown.Fitted = FittedImage(shown.Picture, request.FitInto);
     }
     QMetaObject::invokeMethod(
-        this, [this, generation, image, placeholder] { Deliver(generation, image, placeholder); },
-        Qt::QueuedConnection);
+        this, [this, generation, shown] { Deliver(generation, shown); }, Qt::QueuedConnection);
     // After the picture is on its way: the file is for whoever wants it, the screen does not
     // wait for the encoder.
     if (picture) WritePreviewFile(generation, *picture);
 }
 
-void TPreviewScheduler::Deliver(std::uint64_t generation, const QImage& picture, bool placeholder) {
-    if (!Superseded(generation) && !picture.isNull()) emit previewReady(picture, placeholder);
+void TPreviewScheduler::Deliver(std::uint64_t generation, const TPreviewPicture& picture) {
+    if (!Superseded(generation) && !picture.Picture.isNull()) emit previewReady(picture);
     if (--m_inFlight == 0) emit renderRunning(false);
 }
 

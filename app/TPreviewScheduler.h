@@ -7,7 +7,9 @@
 // while a batch runs.
 
 #include <QImage>
+#include <QMetaType>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
@@ -31,7 +33,18 @@ struct TPreviewRequest {
     TWaterMarkSettings Settings;
     QString PhotoPath;
     std::uint64_t Seed = 0;
+    QSize FitInto;            // the preview area's size: the worker also makes the shrunk picture
+    QString LogoPicturePath;  // shown when the photo cannot be drawn
 };
+
+// A finished preview: the picture at full size and, when it is larger than the preview area,
+// a copy shrunk to fit it, made on the worker so the screen only has to paint.
+struct TPreviewPicture {
+    QImage Picture;
+    QImage Fitted;
+    bool Placeholder = false;  // the photo could not be drawn: the placeholder picture
+};
+Q_DECLARE_METATYPE(TPreviewPicture)
 
 class TPreviewScheduler : public QObject {
     Q_OBJECT
@@ -59,6 +72,8 @@ public:
     // Replaces the drawing (tests); by default the engine draws, keeping the decoded photo while
     // only the watermark's values change.
     void SetRenderFunction(TRenderFunction render);
+    // The size the preview area shows pictures at; renders started later shrink for it.
+    void SetFitSize(const QSize& size) { m_fitSize = size; }
 
     // Restarts the delay; any number of calls within 500 ms of each other cost one render.
     void StartRender();
@@ -81,15 +96,15 @@ signals:
     // The panel has been copied into the job and a render of this generation has begun.
     void renderStarted(quint64 generation);
     // The picture to show: the photo with the watermark, or the placeholder picture when the
-    // photo could not be drawn (`placeholder` set). Only the newest request's result arrives.
-    void previewReady(const QImage& picture, bool placeholder);
+    // photo could not be drawn. Only the newest request's result arrives.
+    void previewReady(const TPreviewPicture& picture);
     // True from a render's start until no render is running any more.
     void renderRunning(bool running);
 
 private:
     void Launch(TPreviewRequest request);
     void RunRequest(const TPreviewRequest& request);
-    void Deliver(std::uint64_t generation, const QImage& picture, bool placeholder);
+    void Deliver(std::uint64_t generation, const TPreviewPicture& picture);
     void WritePreviewFile(std::uint64_t generation, const TBitmap32& picture);
     bool Superseded(std::uint64_t generation) const { return m_generation.load() != generation; }
 
@@ -101,6 +116,7 @@ private:
     TRenderFunction m_render;
     std::unique_ptr<TPreviewPhotoCache> m_photoCache;
 
+    QSize m_fitSize;
     QTimer m_timer;
     bool m_batchRunning = false;
     bool m_pendingAfterBatch = false;

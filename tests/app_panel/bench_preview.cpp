@@ -16,7 +16,9 @@
 
 #include "TPreviewArea.h"
 #include "TPreviewScheduler.h"
+#include "TWaterMarkControls.h"
 #include "TWaterMarkList.h"
+#include "TWaterMarkPanel.h"
 
 namespace {
 
@@ -58,19 +60,19 @@ int main(int argc, char** argv) {
 
     TWaterMarkList job(temp.path() + QLatin1Char('/'));
     for (const QString& photo : photos) job.AddWaterMark(photo);
-    TPanelValues values;
-    values.PicturePath = Logo(dir);
     int selected = 0;
-    TPreviewScheduler scheduler(job);
-    scheduler.SetPanelSource([&] { return values; });
-    scheduler.SetSelectionSource([&] { return selected; });
+    TWaterMarkControls controls(job, nullptr);
+    controls.SetSelectionSource([&] { return selected; });
+    TPanelValues values = controls.Panel()->Values();
+    values.PicturePath = Logo(dir);
+    controls.Panel()->SetValues(values);
+    TPreviewScheduler& scheduler = controls.Scheduler();
 
     // The central area of the main window at its design size.
-    TPreviewArea area;
+    TPreviewArea& area = *controls.PreviewArea();
     area.resize(680, 560);
     area.show();
-    QObject::connect(&scheduler, &TPreviewScheduler::previewReady, &area,
-                     [&](const QImage& picture, bool) { area.SetPicture(picture); });
+    QCoreApplication::processEvents();
 
     const auto timeOne = [&] {
         QEventLoop loop;
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
         newPhoto.push_back(timeOne());
         for (int size = 0; size < 3; ++size) {
             values.SizeIndex = size;
+            controls.Panel()->SetValues(values);
             valueChanged.push_back(timeOne());
         }
     }

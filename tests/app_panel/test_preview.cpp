@@ -38,6 +38,10 @@ TPreviewScheduler::TRenderFunction PlainRender(std::atomic<int>* calls = nullptr
     };
 }
 
+TPreviewPicture Shown(const QList<QVariant>& signalArguments) {
+    return signalArguments.at(0).value<TPreviewPicture>();
+}
+
 }  // namespace
 
 class TestPreviewScheduler : public QObject {
@@ -156,7 +160,7 @@ void TestPreviewScheduler::supersededRenderNeverReachesTheScreen() {
     QTRY_VERIFY(!m_scheduler->Rendering());
 
     QCOMPARE(ready.count(), 1);
-    QCOMPARE(ready.first().at(0).value<QImage>().pixel(0, 0), 0xFF0000FFu);
+    QCOMPARE(Shown(ready.first()).Picture.pixel(0, 0), 0xFF0000FFu);
     QVERIFY(firstAskedToStop.load());
     QCOMPARE(running.count(), 2);
     QCOMPARE(running.first().at(0).toBool(), true);
@@ -234,6 +238,7 @@ void TestPreviewScheduler::drawsWhatTheEngineDraws() {
     m_values.SizeIndex = 3;
     m_values.BlendIndex = 2;
     m_job->WT_Type_Linear = {1, 0, 3, 0};
+    m_scheduler->SetFitSize(QSize(48, 48));
     QSignalSpy ready(m_scheduler.get(), &TPreviewScheduler::previewReady);
 
     // Twice: the second render draws on the kept photo.
@@ -244,10 +249,13 @@ void TestPreviewScheduler::drawsWhatTheEngineDraws() {
         const TPreviewResult expected =
             RenderPreview(settings, LoadWatermarkSource(settings), m_photo, 0);
         QVERIFY(expected.Ok());
-        const QImage shown = ready.last().at(0).value<QImage>();
-        QCOMPARE(ready.last().at(1).toBool(), false);
-        const QString difference = FirstDifference(shown, Bitmap32ToQImage(expected.Picture));
+        const TPreviewPicture shown = Shown(ready.last());
+        QVERIFY(!shown.Placeholder);
+        const QString difference =
+            FirstDifference(shown.Picture, Bitmap32ToQImage(expected.Picture));
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // Shrunk on the worker for the preview area, proportions kept.
+        QCOMPARE(shown.Fitted.size(), QSize(48, 32));
     }
 
     // "Preview.jpg" is still written, for whoever wants the file.
@@ -267,8 +275,8 @@ void TestPreviewScheduler::unreadablePhotoShowsThePlaceholder() {
     QSignalSpy ready(m_scheduler.get(), &TPreviewScheduler::previewReady);
     m_scheduler->TimerPreviewRenderTimer();
     QVERIFY(ready.wait(5000));
-    QCOMPARE(ready.last().at(1).toBool(), true);
-    const QString difference = FirstDifference(ready.last().at(0).value<QImage>(), QImage(m_logo));
+    QVERIFY(Shown(ready.last()).Placeholder);
+    const QString difference = FirstDifference(Shown(ready.last()).Picture, QImage(m_logo));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     // Without a placeholder either, the preview keeps its picture.
