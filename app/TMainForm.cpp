@@ -15,20 +15,29 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
 
 #include "DlgHelpSaveProject.h"
 #include "DlgProgress.h"
+#include "DlgReplace.h"
 #include "DlgSetting.h"
 #include "KelvoConsts.h"
 #include "OtherFunc.h"
+#include "TBatchFailures.h"
+#include "TJobSetup.h"
 #include "TMainController.h"
 #include "TMainMenu.h"
 #include "TMessageBox.h"
+#include "TPreviewArea.h"
 #include "TProjectData.h"
+#include "TProjectPanel.h"
 #include "TSettingsValues.h"
 #include "TSkinManager.h"
 #include "TTrayControl.h"
+#include "TWaterMarkControls.h"
 #include "TWaterMarkList.h"
+#include "TWaterMarkPanel.h"
 #include "Updates.h"
 
 TMainForm* MainForm = nullptr;
@@ -86,12 +95,14 @@ void TMainForm::FormCreate() {
     const QString dataFolder = GetUserDataFolder();
     m_controller = std::make_unique<TMainController>(*this, dataFolder);
     if (!QFileInfo::exists(dataFolder)) QDir().mkpath(dataFolder);
+    BuildWaterMarkControls();
 
     if (m_options.registerProjectFileType) m_options.registerProjectFileType();
     WriteFirstRunDefaults();
 
     m_progressForm = new TProgressForm(this);
     m_progressForm->SetSettingsDlg(this, false);
+    m_controls->Apply().SetBatchProgress(m_progressForm);
 
     if (RegReadBool(SettingNames::SaveBackUp)) m_controller->StartBackUp();
     m_tray->SetActive(RegReadBool(SettingNames::HideTray), m_options.trayAvailable);
@@ -118,6 +129,35 @@ void TMainForm::ConnectMenu() {
     connect(m.N14, &QAction::triggered, this, &TMainForm::N14Click);
     connect(m.MainItemSupport, &QAction::triggered, this, &TMainForm::MainItemSupportClick);
     connect(m.MainItemAbout, &QAction::triggered, this, &TMainForm::MainItemAboutClick);
+}
+
+void TMainForm::BuildWaterMarkControls() {
+    m_controls = std::make_unique<TWaterMarkControls>(WTList(), this);
+    m_regions.SettingPlace->addWidget(m_controls->Panel());
+    m_regions.PreviewPlace->addWidget(m_controls->PreviewArea());
+    m_controls->SetLogoPicturePath(m_logoPicturePath);
+
+    TMainMenu& m = *m_menu;
+    const std::array handlers{&TMainForm::MItemUgolClick, &TMainForm::MItemFillClick,
+                              &TMainForm::MItemCenterClick, &TMainForm::MItemRandomFillClick,
+                              &TMainForm::MItemLinearClick};
+    for (int i = 0; i < TJobTables::PlacementPages; ++i)
+        connect(m.PlacementItem(i), &QAction::triggered, this, handlers[i]);
+    connect(m_controls->Panel(), &TWaterMarkPanel::placementChecked, this, [this](int index) {
+        if (QAction* item = m_menu->PlacementItem(index)) item->setChecked(true);
+    });
+    connect(m_regions.BtnStart, &QAbstractButton::clicked, this, &TMainForm::BtnStartClick);
+
+    TApplyCommand& apply = m_controls->Apply();
+    m_replaceQuestion = std::make_unique<TReplaceQuestion>(this);
+    apply.SetOverwriteQuestion(m_replaceQuestion.get());
+    apply.SetProgressWindow({[this](int maximum) {
+                                 m_progressForm->ProgressBar()->setMaximum(maximum);
+                                 m_progressForm->SetSettingsDlg(this, true);
+                             },
+                             [this] { m_progressForm->show(); },
+                             [this] { m_progressForm->hide(); }});
+    connect(&apply, &TApplyCommand::batchFinished, this, &TMainForm::ShowBatchFailures);
 }
 
 void TMainForm::ConnectTopBar() {
@@ -253,6 +293,38 @@ void TMainForm::MainItemSupportClick() {
 // ---------------------------------------------------------------------------------------------
 // Skins
 
+// ---------------------------------------------------------------------------------------------
+// Watermark panel and "Применить"
+
+void TMainForm::MItemUgolClick() {
+    m_controls->Panel()->SelectPlacement(0);
+}
+
+void TMainForm::MItemFillClick() {
+    m_controls->Panel()->SelectPlacement(1);
+}
+
+void TMainForm::MItemCenterClick() {
+    m_controls->Panel()->SelectPlacement(2);
+}
+
+void TMainForm::MItemRandomFillClick() {
+    m_controls->Panel()->SelectPlacement(3);
+}
+
+void TMainForm::MItemLinearClick() {
+    m_controls->Panel()->SelectPlacement(4);
+}
+
+void TMainForm::BtnStartClick() {
+    m_controls->BtnStartClick();
+}
+
+void TMainForm::ShowBatchFailures(const TBatchReport& report) {
+    const QString message = BatchFailureMessage(report);
+    if (!message.isEmpty()) ShowMessageBox(message, QMessageBox::Warning);
+}
+
 void TMainForm::MitemStyleDarkClick() {
     m_menu->MitemStyleDark->setChecked(true);
     m_skins->SetSkinName(SkinNames::Dark);
@@ -282,11 +354,17 @@ void TMainForm::SaveMainSettings() {
 void TMainForm::TimerDialogsTimer() {
     m_timerDialogs.stop();
     TStartUpHooks hooks = m_options.startUp;
+    if (!hooks.showTips) hooks.showTips = [this] { ShowTipsWindow(); };
     if (!hooks.startUpdateCheck)
         hooks.startUpdateCheck = [this] {
             StartUpdateCheck(this, [this](const QString& message) { OfferUpdate(message); });
         };
     RunStartUpDialogsStep(hooks);
+}
+
+void TMainForm::ShowTipsWindow() {
+    // The tips window (TFormUserAnswer) comes with its own piece of work; it will be created
+    // here with this window as owner, shown modally and freed.
 }
 
 void TMainForm::OfferUpdate(const QString& message) {
@@ -331,9 +409,15 @@ void TMainForm::PopUpItemOpenHideClick() {
 // ---------------------------------------------------------------------------------------------
 // IMainView
 
-void TMainForm::ProjectToPanel(const TProjectData&) {}
+void TMainForm::ProjectToPanel(const TProjectData& data) {
+    TPanelValues values = m_controls->Panel()->Values();
+    PanelValuesFromProject(data, values);
+    m_controls->Panel()->SetValues(values);
+}
 
-void TMainForm::PanelToProject(TProjectData&) const {}
+void TMainForm::PanelToProject(TProjectData& data) const {
+    PanelValuesToProject(m_controls->Panel()->Values(), data);
+}
 
 QStringList TMainForm::PhotoPaths() const {
     QStringList paths;

@@ -19,9 +19,12 @@
 class TMainController;
 class TMainMenu;
 class TProgressForm;
+class TReplaceQuestion;
 class TSkinManager;
 class TTrayControl;
+class TWaterMarkControls;
 class TWaterMarkList;
+struct TBatchReport;
 
 // How the window is started; the program fills it from its command line, tests as they need.
 struct TMainFormOptions {
@@ -47,6 +50,8 @@ public:
     QTimer& TimerDialogs() { return m_timerDialogs; }
     // The one progress window of the run.
     TProgressForm* ProgressForm() const { return m_progressForm; }
+    // The watermark panel, the preview and "Применить".
+    TWaterMarkControls& WaterMarkControls() { return *m_controls; }
 
     // The full path of the placeholder picture beside the executable.
     const QString& LogoPicturePath() const { return m_logoPicturePath; }
@@ -70,6 +75,12 @@ public:
     void BtnQRClick();
     void N18Click();
     void MainItemSettingsClick();
+    void MItemUgolClick();
+    void MItemFillClick();
+    void MItemCenterClick();
+    void MItemRandomFillClick();
+    void MItemLinearClick();
+    void BtnStartClick();
     void MitemStyleDarkClick();
     void MitemStyleWhiteClick();
     void MainItemHelpClick();
@@ -81,6 +92,9 @@ public:
     void TimerDialogsTimer();
     void LoadMainSettings();
     void SaveMainSettings();
+    // The tips window after start-up; its own piece of work builds it, until then nothing
+    // is shown.
+    void ShowTipsWindow();
     // Minimising with the tray icon visible hides the window instead (posted, so the window
     // system finishes its own minimise first).
     void OnMinimizeProc();
@@ -115,6 +129,8 @@ private:
     void FormCreate();
     void ConnectMenu();
     void ConnectTopBar();
+    void BuildWaterMarkControls();
+    void ShowBatchFailures(const TBatchReport& report);
     void PlaceOnScreen();
     QString ChooseOpenProject();
     QString ChooseSaveProject();
@@ -128,6 +144,9 @@ private:
     TTrayControl* m_tray;
     std::unique_ptr<TMainController> m_controller;
     TProgressForm* m_progressForm = nullptr;
+    // After the controller: the preview scheduling refers to its job and goes first.
+    std::unique_ptr<TReplaceQuestion> m_replaceQuestion;
+    std::unique_ptr<TWaterMarkControls> m_controls;
     QTimer m_timerDialogs;
     TPathChooser m_openProjectDialog;
     TPathChooser m_saveProjectDialog;
