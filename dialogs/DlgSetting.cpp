@@ -150,6 +150,9 @@ QWidget* TFormSettings::MakeNewSizePanel() {
     m_editW->setObjectName(QStringLiteral("EditW"));
     m_editH = new QLineEdit(DesignSide(), m_panelNewSize);
     m_editH->setObjectName(QStringLiteral("EditH"));
+    // Fixed widths, so that showing the panel does not widen the dialog.
+    m_editW->setFixedWidth(80);
+    m_editH->setFixedWidth(80);
     auto* title = new QLabel(QStringLiteral("Новый размер изображений"), m_panelNewSize);
     auto* widthLabel = new QLabel(QStringLiteral("По ширине:"), m_panelNewSize);
     widthLabel->setBuddy(m_editW);
@@ -163,6 +166,7 @@ QWidget* TFormSettings::MakeNewSizePanel() {
     grid->addWidget(m_editW, 1, 1);
     grid->addWidget(heightLabel, 1, 2);
     grid->addWidget(m_editH, 1, 3);
+    grid->setColumnStretch(4, 1);
     m_panelNewSize->setVisible(false);
     return m_panelNewSize;
 }
