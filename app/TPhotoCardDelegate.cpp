@@ -21,13 +21,26 @@ const QColor kSelectedOutlineColor(255, 0, 0);
 const QColor kInnerBoxColor(62, 62, 62);
 const QColor kTextColor(0, 0, 0);
 
-// One line of text: shrunk by a pixel on each side, left-aligned, vertically centred, cut
-// with an ellipsis at the end and not clipped to its rectangle.
-void DrawTextInRect(QPainter* painter, const QString& text, const QRect& rect) {
-    const QRect inner = rect.adjusted(1, 1, -1, -1);
+// Left-aligned, vertically centred, cut with an ellipsis at the end, never clipped.
+void DrawFittedText(QPainter* painter, const QString& text, const QRect& inner) {
     const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width());
     painter->drawText(
         inner, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+}
+
+// One line of text in a rectangle shrunk by a pixel on each side.
+void DrawTextInRect(QPainter* painter, const QString& text, const QRect& rect) {
+    const QRect inner = rect.adjusted(1, 1, -1, -1);
+    DrawFittedText(painter, text, inner);
+}
+
+// The detail lines are 100 pixels wide, which "Размер: 6000x4000" fills in the design's face;
+// in wider faces both lines are made a little smaller before the ellipsis would take the size.
+QFont FittedDetailFont(QFont font, const QString& sizeText, int width) {
+    const qreal smallest = font.pointSizeF() - 1.5;
+    while (font.pointSizeF() > smallest && QFontMetrics(font).horizontalAdvance(sizeText) > width)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
 }
 
 // The vertical offset of the two detail lines: their centres lie 12 + D/4 pixels apart, so
@@ -132,8 +145,9 @@ void TPhotoCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(kTextColor);
     painter->setFont(NameFont(option.font));
     DrawTextInRect(painter, index.data(Qt::DisplayRole).toString(), g.Name);
-    painter->setFont(detailFont);
-    DrawTextInRect(painter, index.data(TPhotoListModel::SizeTextRole).toString(), g.SizeLine);
+    const QString sizeText = index.data(TPhotoListModel::SizeTextRole).toString();
+    painter->setFont(FittedDetailFont(detailFont, sizeText, g.SizeLine.width() - 2));
+    DrawTextInRect(painter, sizeText, g.SizeLine);
     DrawTextInRect(painter, index.data(TPhotoListModel::FormatTextRole).toString(), g.FormatLine);
 
     PaintRemoveMark(painter, g.MarkTopLeft);
