@@ -16,16 +16,11 @@
 #include <QVBoxLayout>
 
 #include "OtherFunc.h"
+#include "TJobSetup.h"
+#include "TOutputSettingsStore.h"
 #include "TWindowPlacement.h"
 
 namespace {
-
-const QStringList& ConversionFormats() {
-    static const QStringList formats{QStringLiteral("BMP"), QStringLiteral("JPEG"),
-                                     QStringLiteral("PNG"), QStringLiteral("TIFF"),
-                                     QStringLiteral("PSD")};
-    return formats;
-}
 
 const QString& DesignSide() {
     static const QString side = QStringLiteral("1000");
@@ -109,7 +104,7 @@ QWidget* TFormSettings::MakeConversionGroup() {
 
     m_comboBoxFormatMy = new QComboBox(group);
     m_comboBoxFormatMy->setObjectName(QStringLiteral("ComboBoxFormatMy"));
-    m_comboBoxFormatMy->addItems(ConversionFormats());
+    m_comboBoxFormatMy->addItems(TJobTables::ConversionFormats);
     m_comboBoxFormatMy->setCurrentText(FallbackFormat());
     m_comboBoxFormatMy->setEnabled(false);
     m_comboBoxFormatMy->setAccessibleName(QStringLiteral("Формат файлов"));
@@ -150,6 +145,9 @@ QWidget* TFormSettings::MakeNewSizePanel() {
     m_editW->setObjectName(QStringLiteral("EditW"));
     m_editH = new QLineEdit(DesignSide(), m_panelNewSize);
     m_editH->setObjectName(QStringLiteral("EditH"));
+    // Fixed widths, so that showing the panel does not widen the dialog.
+    m_editW->setFixedWidth(80);
+    m_editH->setFixedWidth(80);
     auto* title = new QLabel(QStringLiteral("Новый размер изображений"), m_panelNewSize);
     auto* widthLabel = new QLabel(QStringLiteral("По ширине:"), m_panelNewSize);
     widthLabel->setBuddy(m_editW);
@@ -163,6 +161,7 @@ QWidget* TFormSettings::MakeNewSizePanel() {
     grid->addWidget(m_editW, 1, 1);
     grid->addWidget(heightLabel, 1, 2);
     grid->addWidget(m_editH, 1, 3);
+    grid->setColumnStretch(4, 1);
     m_panelNewSize->setVisible(false);
     return m_panelNewSize;
 }
@@ -219,28 +218,24 @@ void TFormSettings::CheckBoxNewSizeClick() {
     m_checkBoxSaveProportion->setEnabled(resize);
 }
 
-void TFormSettings::WriteOutputValues() const {
-    const bool convert = m_radioButtonFormatMy->isChecked();
-    RegWriteBool(SettingNames::NeedNewFormat, convert);
-    if (convert) {
-        // A stored format that matched no item leaves the list without a selection; saving
-        // then stores the list's starting format rather than an empty name.
-        const QString format = m_comboBoxFormatMy->currentIndex() < 0
-                                   ? FallbackFormat()
-                                   : m_comboBoxFormatMy->currentText();
-        RegWriteString(SettingNames::NewFormat, format);
-    }
-    const bool resize = m_checkBoxNewSize->isChecked();
-    RegWriteBool(SettingNames::NeedNewSize, resize);
-    if (resize) {
-        RegWriteString(SettingNames::ResizeIMG_W, m_editW->text());
-        RegWriteString(SettingNames::ResizeIMG_H, m_editH->text());
-        RegWriteBool(SettingNames::NeedNewProportional, m_checkBoxSaveProportion->isChecked());
-    }
+TOutputSettings TFormSettings::OutputSettings() const {
+    TOutputSettings output;
+    output.NeedNewFormat = m_radioButtonFormatMy->isChecked();
+    // A stored format that matched no item leaves the list without a selection; saving then
+    // stores the list's starting format rather than an empty name.
+    output.NewFormat = m_comboBoxFormatMy->currentIndex() < 0 ? FallbackFormat()
+                                                              : m_comboBoxFormatMy->currentText();
+    output.NeedNewSize = m_checkBoxNewSize->isChecked();
+    output.ResizeW = m_editW->text();
+    output.ResizeH = m_editH->text();
+    output.NeedNewProportional = m_checkBoxSaveProportion->isChecked();
+    return output;
 }
 
 void TFormSettings::BtnOkClick() {
-    WriteOutputValues();
+    // Only the values of the features switched on are written; the others keep what the
+    // store holds.
+    WriteOutputSettings(OutputSettings());
     if (m_checkBoxTrayHide->isChecked())
         QMessageBox::warning(
             this, windowTitle(),

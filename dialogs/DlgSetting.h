@@ -2,6 +2,10 @@
 
 #include <QDialog>
 
+#include "TJobSetup.h"
+
+struct TOutputSettings;
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -21,7 +25,7 @@ public:
 
     // The format saved when conversion is chosen but the list has no selection (the stored
     // format matched none of its items).
-    static QString FallbackFormat() { return QStringLiteral("JPEG"); }
+    static QString FallbackFormat() { return TJobTables::DefaultConversionFormat; }
 
     QCheckBox* CheckBoxShowAnswer() const { return m_checkBoxShowAnswer; }
     QCheckBox* CheckBoxTrayHide() const { return m_checkBoxTrayHide; }
@@ -51,7 +55,7 @@ private:
     QWidget* MakeNewSizePanel();
     QWidget* MakeButtons();
     void FormCreate();
-    void WriteOutputValues() const;
+    TOutputSettings OutputSettings() const;
 
     QCheckBox* m_checkBoxShowAnswer = nullptr;
     QCheckBox* m_checkBoxTrayHide = nullptr;

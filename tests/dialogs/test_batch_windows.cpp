@@ -2,15 +2,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "DlgProgress.h"
 #include "DlgReplace.h"
+#include "TWaterMarkList.h"
 
 Q_DECLARE_METATYPE(TOverwriteAnswer)
 
@@ -29,7 +32,38 @@ private slots:
     void replaceAnswers_data();
     void replaceAnswers();
     void questionStartsClearEachTime();
+
+    void batchCancelledFromTheWindow();
+    void batchAsksThroughThePrompt();
 };
+
+namespace {
+
+// A job with photos of 40 x 30 pixels and a picture watermark, writing into its own folder.
+struct TSmallJob {
+    QTemporaryDir photos, out, data;
+    TWaterMarkList job;
+
+    explicit TSmallJob(int count) : job(data.path() + QLatin1Char('/')) {
+        job.SavePath = out.path();
+        job.OriginalFileName = true;
+        job.WTPaintType = true;
+        job.DrawImgPath = Write(QStringLiteral("logo.png"), QColor(255, 255, 255, 200));
+        job.WTSize = 50;
+        for (int k = 0; k < count; ++k)
+            job.AddWaterMark(Write(QStringLiteral("p%1.png").arg(k), Qt::darkGreen));
+    }
+    QString Write(const QString& name, QColor color) {
+        QImage image(40, 30, QImage::Format_ARGB32);
+        image.fill(color);
+        const QString path = QDir(photos.path()).filePath(name);
+        image.save(path);
+        return path;
+    }
+    QStringList Written() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+}  // namespace
 
 void TestBatchWindows::setSettingsDlgLayout_data() {
     QTest::addColumn<bool>("withStop");
@@ -185,6 +219,56 @@ void TestBatchWindows::questionStartsClearEachTime() {
     answerWith(false, "SupportButton");
     QCOMPARE(question.Ask(QStringLiteral("/out/photo.jpg")), TOverwriteAnswer::ReplaceThis);
     QCOMPARE(boxAtStart, (QList<bool>{false, false}));
+}
+
+void TestBatchWindows::batchCancelledFromTheWindow() {
+    // "Отмена" pressed while the third photo is drawn is handled when the batch lets the event
+    // loop run before the fourth: the bar reaches 4, three results are written.
+    TSmallJob small(6);
+    QWidget owner;
+    TProgressForm progress(&owner);
+    progress.SetSettingsDlg(&owner, true);
+    progress.ProgressBar()->setMaximum(small.job.WTCount());
+    progress.show();
+    connect(progress.ProgressBar(), &QProgressBar::valueChanged, &progress, [&](int value) {
+        if (value == 3)
+            QMetaObject::invokeMethod(progress.CancelBtn(), &QPushButton::click,
+                                      Qt::QueuedConnection);
+    });
+    small.job.SetBatchProgress(&progress);
+    const TBatchReport report = small.job.Start(-1);
+    QVERIFY(report.Cancelled);
+    QCOMPARE(progress.ProgressBar()->value(), 4);
+    QCOMPARE(small.Written(), (QStringList{QStringLiteral("p0.png"), QStringLiteral("p1.png"),
+                                           QStringLiteral("p2.png")}));
+    QVERIFY(!progress.CancelBtn()->isEnabled());
+}
+
+void TestBatchWindows::batchAsksThroughThePrompt() {
+    TSmallJob small(3);
+    for (const char* name : {"p0.png", "p1.png"}) {
+        QFile old(QDir(small.out.path()).filePath(QLatin1String(name)));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    QWidget owner;
+    TReplaceQuestion question(&owner);
+    small.job.SetOverwriteQuestion(&question);
+    int asked = 0;
+    // The first conflict is answered "Пропустить" with "Применить для всех": the second one
+    // is not asked.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TFormReplace*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        ++asked;
+        dialog->CheckBoxAll()->setChecked(true);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const TBatchReport report = small.job.Start(-1);
+    QCOMPARE(asked, 1);
+    QCOMPARE(report.Photos.size(), std::size_t(3));
+    QCOMPARE(report.Photos[0].Outcome, TPhotoOutcome::Skipped);
+    QCOMPARE(report.Photos[1].Outcome, TPhotoOutcome::Skipped);
+    QCOMPARE(report.Photos[2].Outcome, TPhotoOutcome::Written);
 }
 
 QTEST_MAIN(TestBatchWindows)
