@@ -18,18 +18,16 @@ public:
     // The panel's controls into the project's watermark keys.
     virtual void PanelToProject(TProjectData& data) const = 0;
 
-    // The photo list, which moves in step with the job's photos.
+    // The photo list, which moves in step with the job's photos, in order.
     virtual QStringList PhotoPaths() const = 0;
-    virtual void ClearPhotos() = 0;
-    // Appends the photos in order; returns once they are in the list and the job.
-    virtual void AddPhotos(const QStringList& paths) = 0;
+    // Empties the list and the job, then appends the photos of `paths` that exist, in order,
+    // with the progress window (no stop button) when asked for. Returns once they are in.
+    virtual void LoadProjectPhotos(const QStringList& paths, bool showProgress) = 0;
 
-    // Around the loading of a project's photos: the progress window (without its stop button)
-    // when asked for, and no repainting of the main window until the end.
-    virtual void BeginProjectLoading(int maximum, bool showProgress) = 0;
-    // `completed` is false when the project could not be read; the commands that follow the
-    // list are enabled only after a complete load that yielded photos.
-    virtual void EndProjectLoading(bool completed) = 0;
+    // Around opening a project: no repainting of the main window, and no command taken, until
+    // the end.
+    virtual void BeginProjectLoading() = 0;
+    virtual void EndProjectLoading() = 0;
 
     // A warning message box with one OK button.
     virtual void ShowWarning(const QString& text) = 0;

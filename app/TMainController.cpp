@@ -37,23 +37,18 @@ bool TMainController::OpenProject(const QString& path) {
         m_view.ShowWarning(QStringLiteral("Проект не существует..."));
         return false;
     }
-    m_view.ClearPhotos();
     const std::optional<TProjectData> data = ReadProjectFile(path);
+    m_view.BeginProjectLoading();
     if (!data) {
-        m_view.BeginProjectLoading(0, false);
-        m_view.EndProjectLoading(false);
+        m_view.LoadProjectPhotos({}, false);  // the list is emptied all the same
+        m_view.EndProjectLoading();
         return false;
     }
-    const qsizetype keys = data->Images.size();
-    m_view.BeginProjectLoading(int(keys - 1), keys >= kProgressFromPhotos);
     // Photos moved or deleted since the save are left out without a message.
-    QStringList present;
-    for (const QString& image : data->Images)
-        if (IsFile(image)) present << image;
-    m_view.AddPhotos(present);
+    m_view.LoadProjectPhotos(data->Images, data->Images.size() >= kProgressFromPhotos);
     m_openedProject = path;
     m_view.ProjectToPanel(*data);
-    m_view.EndProjectLoading(true);
+    m_view.EndProjectLoading();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCommandLinkButton>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,6 +30,10 @@
 #include "TMainController.h"
 #include "TMainMenu.h"
 #include "TMessageBox.h"
+#include "TOpenImageDialog.h"
+#include "TPhotoAdder.h"
+#include "TPhotoList.h"
+#include "TPhotoListView.h"
 #include "TPreviewArea.h"
 #include "TProjectData.h"
 #include "TProjectPanel.h"
@@ -49,6 +54,16 @@ constexpr QSize kClientSize(979, 734);
 
 const QString kProjectFilter = QStringLiteral("Файлы проектов (*.TSRY *.tsry)");
 const QString kAllFilesFilter = QStringLiteral("Все файлы (*)");
+
+// The widgets of `part` (itself included) that take the focus by Tab, in the window's current
+// focus order, so that a part keeps its own order when it is moved as a whole.
+QList<QWidget*> TabStops(QWidget* window, QWidget* part) {
+    QList<QWidget*> stops;
+    if (part->focusPolicy() & Qt::TabFocus) stops << part;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain())
+        if (part->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) stops << w;
+    return stops;
+}
 
 }  // namespace
 
@@ -95,7 +110,9 @@ void TMainForm::FormCreate() {
     const QString dataFolder = GetUserDataFolder();
     m_controller = std::make_unique<TMainController>(*this, dataFolder);
     if (!QFileInfo::exists(dataFolder)) QDir().mkpath(dataFolder);
+    BuildPhotoList();
     BuildWaterMarkControls();
+    SetTabOrder();
 
     if (m_options.registerProjectFileType) m_options.registerProjectFileType();
     WriteFirstRunDefaults();
@@ -103,6 +120,7 @@ void TMainForm::FormCreate() {
     m_progressForm = new TProgressForm(this);
     m_progressForm->SetSettingsDlg(this, false);
     m_controls->Apply().SetBatchProgress(m_progressForm);
+    m_photoList->SetProgressForm(m_progressForm);
 
     if (RegReadBool(SettingNames::SaveBackUp)) m_controller->StartBackUp();
     m_tray->SetActive(RegReadBool(SettingNames::HideTray), m_options.trayAvailable);
@@ -131,11 +149,52 @@ void TMainForm::ConnectMenu() {
     connect(m.MainItemAbout, &QAction::triggered, this, &TMainForm::MainItemAboutClick);
 }
 
+void TMainForm::BuildPhotoList() {
+    m_photoList = new TPhotoList(WTList(), this, this);
+    m_listView = new TPhotoListView(m_regions.PanelFileList);
+    m_regions.ListPlace->addWidget(m_listView);
+    m_photoList->AttachView(m_listView);
+
+    const TMainRegions& r = m_regions;
+    TMainMenu& m = *m_menu;
+    connect(r.BtnOpenImage, &QAbstractButton::clicked, this, &TMainForm::BtnOpenImageClick);
+    connect(m.L1, &QAction::triggered, this, &TMainForm::BtnOpenImageClick);
+    connect(m.MainItemAddImage, &QAction::triggered, this, &TMainForm::BtnOpenImageClick);
+    connect(m.MainItemDeleteImage, &QAction::triggered, this, &TMainForm::MainItemDeleteImageClick);
+    connect(r.BtnClearImageList, &QAbstractButton::clicked, this,
+            &TMainForm::BtnClearImageListClick);
+    connect(m.N6, &QAction::triggered, this, &TMainForm::BtnClearImageListClick);
+    connect(m.MainItemClearImageList, &QAction::triggered, this,
+            &TMainForm::BtnClearImageListClick);
+
+    // The commands and the status text follow the list.
+    connect(m_photoList, &TPhotoList::StatusTextChanged, r.StatusText, &QLabel::setText);
+    connect(m_photoList, &TPhotoList::StartCommandEnabled, r.BtnStart, &QWidget::setEnabled);
+    connect(m_photoList, &TPhotoList::ClearCommandsEnabled, this, [this](bool enabled) {
+        m_regions.BtnClearImageList->setEnabled(enabled);
+        m_menu->MainItemClearImageList->setEnabled(enabled);
+    });
+    connect(m_photoList, &TPhotoList::DeleteCommandEnabled, m.MainItemDeleteImage,
+            &QAction::setEnabled);
+    connect(m_photoList, &TPhotoList::SaveCommandsEnabled, this, [this](bool enabled) {
+        m_menu->MainItemSaveProject->setEnabled(enabled);
+        m_menu->ItemSaveProjectAs->setEnabled(enabled);
+    });
+    connect(m_photoList, &TPhotoList::ErrorReported, this,
+            [](const QString& message) { ShowMessageBox(message, QMessageBox::Critical); });
+}
+
 void TMainForm::BuildWaterMarkControls() {
     m_controls = std::make_unique<TWaterMarkControls>(WTList(), this);
     m_regions.SettingPlace->addWidget(m_controls->Panel());
     m_regions.PreviewPlace->addWidget(m_controls->PreviewArea());
     m_controls->SetLogoPicturePath(m_logoPicturePath);
+    m_controls->SetSelectionSource([list = m_photoList] { return list->SelectedRow(); });
+    m_controls->Panel()->SetPictureChooser([this] { return TOpenImageDialog::ChooseFiles(this); });
+    connect(m_photoList, &TPhotoList::PreviewRequested, m_controls.get(),
+            &TWaterMarkControls::StartRender);
+    connect(m_photoList, &TPhotoList::PlaceholderRequested, m_controls.get(),
+            &TWaterMarkControls::ShowPlaceholder);
 
     TMainMenu& m = *m_menu;
     const std::array handlers{&TMainForm::MItemUgolClick, &TMainForm::MItemFillClick,
@@ -158,6 +217,18 @@ void TMainForm::BuildWaterMarkControls() {
                              [this] { m_progressForm->show(); },
                              [this] { m_progressForm->hide(); }});
     connect(&apply, &TApplyCommand::batchFinished, this, &TMainForm::ShowBatchFailures);
+}
+
+// The keyboard walks the window as the eye reads it: the list and its buttons, the bar, the
+// preview and "Применить", then the panel.
+void TMainForm::SetTabOrder() {
+    TMainMenu& m = *m_menu;
+    QList<QWidget*> order{m_listView,        m_regions.BtnOpenImage, m_regions.BtnClearImageList,
+                          m.BtnQR,           m.BtnSettings,          m.BtnWEB,
+                          m.BtnSaveProjectAs};
+    order << TabStops(this, m_controls->PreviewArea()) << m_regions.BtnStart
+          << TabStops(this, m_controls->Panel());
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TMainForm::ConnectTopBar() {
@@ -320,6 +391,18 @@ void TMainForm::BtnStartClick() {
     m_controls->BtnStartClick();
 }
 
+void TMainForm::BtnOpenImageClick() {
+    m_photoList->BtnOpenImageClick();
+}
+
+void TMainForm::MainItemDeleteImageClick() {
+    m_photoList->MainItemDeleteImageClick();
+}
+
+void TMainForm::BtnClearImageListClick() {
+    m_photoList->BtnClearImageListClick();
+}
+
 void TMainForm::ShowBatchFailures(const TBatchReport& report) {
     const QString message = BatchFailureMessage(report);
     if (!message.isEmpty()) ShowMessageBox(message, QMessageBox::Warning);
@@ -425,36 +508,26 @@ QStringList TMainForm::PhotoPaths() const {
     return paths;
 }
 
-void TMainForm::ClearPhotos() {
-    m_controller->WTList().ClearAllWT();
+void TMainForm::LoadProjectPhotos(const QStringList& paths, bool showProgress) {
+    // The photos are read on workers; the project goes on once the last one is in.
+    QEventLoop loop;
+    const auto finished = connect(m_photoList, &TPhotoList::AddingFinished, &loop, [&] {
+        if (!m_photoList->Adder()->Busy()) loop.quit();
+    });
+    m_photoList->LoadProjectPhotos(paths, showProgress);
+    if (m_photoList->Adder()->Busy()) loop.exec();
+    disconnect(finished);
 }
 
-void TMainForm::AddPhotos(const QStringList& paths) {
-    for (const QString& path : paths) m_controller->WTList().AddWaterMark(path);
+void TMainForm::BeginProjectLoading() {
+    // The list is drawn once, at the end, and no command runs while the photos come in.
+    setUpdatesEnabled(false);
+    setEnabled(false);
 }
 
-void TMainForm::BeginProjectLoading(int maximum, bool showProgress) {
-    if (showProgress) {
-        m_progressForm->SetSettingsDlg(this, false);
-        m_progressForm->ProgressBar()->setMaximum(maximum);
-        m_progressForm->show();
-    }
-    setUpdatesEnabled(false);  // the list is drawn once, at the end
-}
-
-void TMainForm::EndProjectLoading(bool completed) {
-    m_progressForm->hide();
-    UpdateStatusText();
+void TMainForm::EndProjectLoading() {
+    setEnabled(true);
     setUpdatesEnabled(true);
-    if (completed && WTList().WTCount() > 0) EnableListCommands();
-}
-
-void TMainForm::EnableListCommands() {
-    m_regions.BtnStart->setEnabled(true);
-    m_regions.BtnClearImageList->setEnabled(true);
-    m_menu->MainItemClearImageList->setEnabled(true);
-    m_menu->MainItemSaveProject->setEnabled(m_regions.BtnStart->isEnabled());
-    m_menu->ItemSaveProjectAs->setEnabled(m_regions.BtnStart->isEnabled());
 }
 
 void TMainForm::ShowWarning(const QString& text) {
@@ -464,9 +537,4 @@ void TMainForm::ShowWarning(const QString& text) {
 void TMainForm::ShowSaveProjectHint() {
     TFormHelpSaveProject hint(this);
     hint.exec();
-}
-
-void TMainForm::UpdateStatusText() {
-    m_regions.StatusText->setText(QStringLiteral("Добавлено изображений: ") +
-                                  QString::number(m_controller->WTList().WTCount()));
 }

@@ -18,6 +18,8 @@
 
 class TMainController;
 class TMainMenu;
+class TPhotoList;
+class TPhotoListView;
 class TProgressForm;
 class TReplaceQuestion;
 class TSkinManager;
@@ -52,6 +54,9 @@ public:
     TProgressForm* ProgressForm() const { return m_progressForm; }
     // The watermark panel, the preview and "Применить".
     TWaterMarkControls& WaterMarkControls() { return *m_controls; }
+    // The photo list's logic and its view.
+    TPhotoList& PhotoList() { return *m_photoList; }
+    TPhotoListView* ListBoxFiles() const { return m_listView; }
 
     // The full path of the placeholder picture beside the executable.
     const QString& LogoPicturePath() const { return m_logoPicturePath; }
@@ -75,6 +80,9 @@ public:
     void BtnQRClick();
     void N18Click();
     void MainItemSettingsClick();
+    void BtnOpenImageClick();
+    void MainItemDeleteImageClick();
+    void BtnClearImageListClick();
     void MItemUgolClick();
     void MItemFillClick();
     void MItemCenterClick();
@@ -104,18 +112,11 @@ public:
     void ProjectToPanel(const TProjectData& data) override;
     void PanelToProject(TProjectData& data) const override;
     QStringList PhotoPaths() const override;
-    void ClearPhotos() override;
-    void AddPhotos(const QStringList& paths) override;
-    void BeginProjectLoading(int maximum, bool showProgress) override;
-    void EndProjectLoading(bool completed) override;
+    void LoadProjectPhotos(const QStringList& paths, bool showProgress) override;
+    void BeginProjectLoading() override;
+    void EndProjectLoading() override;
     void ShowWarning(const QString& text) override;
     void ShowSaveProjectHint() override;
-
-    // "Добавлено изображений: " and the number of photos.
-    void UpdateStatusText();
-    // With photos in the list: "Применить" and the clear commands on, and the save commands
-    // following "Применить".
-    void EnableListCommands();
 
 signals:
     // The window has been closed; the program ends.
@@ -129,7 +130,9 @@ private:
     void FormCreate();
     void ConnectMenu();
     void ConnectTopBar();
+    void BuildPhotoList();
     void BuildWaterMarkControls();
+    void SetTabOrder();
     void ShowBatchFailures(const TBatchReport& report);
     void PlaceOnScreen();
     QString ChooseOpenProject();
@@ -147,6 +150,8 @@ private:
     // After the controller: the preview scheduling refers to its job and goes first.
     std::unique_ptr<TReplaceQuestion> m_replaceQuestion;
     std::unique_ptr<TWaterMarkControls> m_controls;
+    TPhotoList* m_photoList = nullptr;
+    TPhotoListView* m_listView = nullptr;
     QTimer m_timerDialogs;
     TPathChooser m_openProjectDialog;
     TPathChooser m_saveProjectDialog;

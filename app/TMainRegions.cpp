@@ -84,13 +84,13 @@ QWidget* BuildCentre(QWidget* parent, TMainRegions& r, TMainMenu& menu) {
 }
 
 QWidget* BuildSettings(QWidget* parent, TMainRegions& r) {
-    r.PanelMainSetting = MakePanel(parent, "PanelMainSetting");
-    r.PanelMainSetting->setFixedWidth(TMainRegions::kSettingWidth);
-    auto* layout = new QVBoxLayout(r.PanelMainSetting);
+    r.RegionMainSetting = MakePanel(parent, "RegionMainSetting");
+    r.RegionMainSetting->setFixedWidth(TMainRegions::kSettingWidth);
+    auto* layout = new QVBoxLayout(r.RegionMainSetting);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     r.SettingPlace = AddPlace(layout);
-    return r.PanelMainSetting;
+    return r.RegionMainSetting;
 }
 
 void BuildStatusBar(QMainWindow* window, TMainRegions& r) {

@@ -22,8 +22,8 @@ struct TMainRegions {
     QWidget* PanelBTNsTOP = nullptr;
     QVBoxLayout* PreviewPlace = nullptr;  // where the preview goes, between bar and button
     QCommandLinkButton* BtnStart = nullptr;
-    QWidget* PanelMainSetting = nullptr;  // right, 297 pixels wide
-    QVBoxLayout* SettingPlace = nullptr;  // where the watermark panel goes
+    QWidget* RegionMainSetting = nullptr;  // right, 297 pixels wide: the watermark panel
+    QVBoxLayout* SettingPlace = nullptr;   // where the watermark panel goes
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusText = nullptr;
 

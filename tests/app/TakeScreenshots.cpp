@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -16,8 +18,13 @@
 #include "DlgSetting.h"
 #include "TMainForm.h"
 #include "TMainMenu.h"
+#include "TPhotoList.h"
+#include "TPhotoListModel.h"
+#include "TPreviewArea.h"
 #include "TProjectFile.h"
 #include "TTrayControl.h"
+#include "TWaterMarkControls.h"
+#include "TWaterMarkPanel.h"
 
 namespace {
 
@@ -93,12 +100,24 @@ int main(int argc, char** argv) {
     project.Images = args.mid(2);
     project.WTTypeUse = 2;
     project.WTText = QStringLiteral("Tessary");
+    project.WTTextColor = 0x00FFFFFF;
+    project.WTSize = 3;
+    project.WTTextSized = true;
     const QString projectPath = QDir(folder).filePath(QStringLiteral("screenshots.TSRY"));
     WriteProjectFile(projectPath, project);
     options.commandLinePath = projectPath;
 
     TMainForm form(std::move(options));
     form.show();
+    // The first photo selected, as after a click on it, with its preview drawn.
+    QEventLoop loop;
+    QObject::connect(form.WaterMarkControls().PreviewArea(), &TPreviewArea::picturePresented, &loop,
+                     &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    form.PhotoList().SelectionModel()->select(form.PhotoList().Model()->index(0, 0),
+                                              QItemSelectionModel::ClearAndSelect);
+    form.PhotoList().ListBoxFilesMouseUp(true, false);
+    loop.exec();
     Settle();
     form.MitemStyleDarkClick();
     ShootLook(form, folder, QStringLiteral("dark"));

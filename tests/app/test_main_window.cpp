@@ -20,6 +20,7 @@
 #include "TMainController.h"
 #include "TMainForm.h"
 #include "TMainMenu.h"
+#include "TPhotoList.h"
 #include "TPlatform.h"
 #include "TProjectFile.h"
 #include "TSettingsValues.h"
@@ -61,6 +62,13 @@ QString StatusText(const TMainForm& form) {
 
 std::optional<QString> IniValue(const QString& path, QStringView section, QStringView key) {
     return TIniFile::FromBytes(ReadAll(path)).Value(section, key);
+}
+
+// Adds photos as the open dialog does and waits until they are listed.
+bool AddPhotos(TMainForm& form, const QStringList& paths) {
+    QSignalSpy added(&form.PhotoList(), &TPhotoList::AddingFinished);
+    form.PhotoList().AddPhotos(paths);
+    return added.count() > 0 || added.wait(20000);
 }
 
 QStringList JobPaths(TMainForm& form) {
@@ -275,7 +283,7 @@ void TMainWindowTest::projectRoundTripThroughTheCommands() {
                                 ++saveDialogs;
                                 return chosen;
                             });
-    form->AddPhotos(photos);
+    QVERIFY(AddPhotos(*form, photos));
 
     // "Сохранить проект" asks for a name only while no project is open.
     form->MainItemSaveProjectClick();
@@ -286,7 +294,7 @@ void TMainWindowTest::projectRoundTripThroughTheCommands() {
     chosen = second;
     form->Menu().ItemSaveProjectAs->trigger();
     QCOMPARE(saveDialogs, 2);
-    form->ClearPhotos();  // emptying the list keeps the open project
+    form->BtnClearImageListClick();  // emptying the list keeps the open project
     form->Menu().BtnSaveProjectAs->click();
     QCOMPARE(saveDialogs, 2);
     QCOMPARE(IniValue(second, u"IMAGES", u"ImageCount"), std::optional<QString>(u"-1"_qs));
@@ -310,12 +318,12 @@ void TMainWindowTest::emptyListSavesAndOpensEmpty() {
     QCOMPARE(IniValue(path, u"IMAGES", u"ImageCount"), std::optional<QString>(u"-1"_qs));
     QVERIFY(!IniValue(path, u"IMAGES", u"0"));
 
-    form->AddPhotos(MakePhotos(Folder(), 1));
-    form->UpdateStatusText();
+    QVERIFY(AddPhotos(*form, MakePhotos(Folder(), 1)));
+    QVERIFY(form->Menu().MainItemSaveProject->isEnabled());
     form->OpenProject(path);
     QCOMPARE(form->WTList().WTCount(), 0);
     QCOMPARE(StatusText(*form), QStringLiteral("Добавлено изображений: 0"));
-    QVERIFY(!form->Menu().MainItemSaveProject->isEnabled());
+    QVERIFY(form->Menu().MainItemSaveProject->isEnabled());  // opening only ever enables
 }
 
 void TMainWindowTest::missingPhotosAreLeftOut() {
@@ -335,7 +343,7 @@ void TMainWindowTest::missingPhotosAreLeftOut() {
 void TMainWindowTest::missingProjectChangesNothing() {
     const QStringList photos = MakePhotos(Folder(), 2);
     auto form = MakeForm();
-    form->AddPhotos(photos);
+    QVERIFY(AddPhotos(*form, photos));
     const QString missing = ProjectPath(QStringLiteral("missing.TSRY"));
     form->SetProjectDialogs([&] { return missing; }, {});
     TModalAnswer messages;
@@ -398,7 +406,7 @@ void TMainWindowTest::backUpResavesOnlyAnExistingProject() {
 
     const QString path = ProjectPath();
     form->SaveProject(path);
-    form->AddPhotos(MakePhotos(Folder(), 2));
+    QVERIFY(AddPhotos(*form, MakePhotos(Folder(), 2)));
     controller.TimerBackUpTimer();
     QCOMPARE(IniValue(path, u"IMAGES", u"ImageCount"), std::optional<QString>(u"1"_qs));
 
