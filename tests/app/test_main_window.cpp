@@ -1,6 +1,7 @@
 // The main window: first start, closing, looks, the notification area, projects and a second
 // start handing a project over.
 
+#include <QAccessible>
 #include <QAction>
 #include <QCommandLinkButton>
 #include <QFileInfo>
@@ -16,18 +17,24 @@
 #include "DlgProgress.h"
 #include "Main.h"
 #include "OtherFunc.h"
+#include "TBatchFailures.h"
 #include "TIniFile.h"
+#include "TJobSetup.h"
 #include "TMainController.h"
 #include "TMainForm.h"
 #include "TMainMenu.h"
 #include "TPhotoList.h"
+#include "TPhotoListView.h"
 #include "TPlatform.h"
+#include "TPreviewArea.h"
 #include "TProjectFile.h"
 #include "TSettingsValues.h"
 #include "TSkinManager.h"
 #include "TTestEnvironment.h"
 #include "TTrayControl.h"
+#include "TWaterMarkControls.h"
 #include "TWaterMarkList.h"
+#include "TWaterMarkPanel.h"
 #include "TWindowTestSupport.h"
 
 namespace {
@@ -106,11 +113,15 @@ private slots:
     void cleanup() { m_env.reset(); }
 
     void firstStartWritesDefaultsAndOpensWelcomePage();
+    void startUpStepOnLaterStarts_data();
+    void startUpStepOnLaterStarts();
     void closingStoresOnlyTheSkin();
     void storedSkinChoosesTheLook_data();
     void storedSkinChoosesTheLook();
     void minimisingHidesInTheTrayOnlyWhereAsked_data();
     void minimisingHidesInTheTrayOnlyWhereAsked();
+
+    void everyControlHasANameAndTheKeyboardReadsInOrder();
 
     void projectRoundTripThroughTheCommands();
     void emptyListSavesAndOpensEmpty();
@@ -124,6 +135,11 @@ private slots:
 
     void secondStartHandsTheProjectOver_data();
     void secondStartHandsTheProjectOver();
+
+    void batchFailureMessage_data();
+    void batchFailureMessage();
+    void batchEndsWithAMessageOnlyWhenPhotosFailed_data();
+    void batchEndsWithAMessageOnlyWhenPhotosFailed();
 
 private:
     // A form of a program that has run before, so no first-run defaults interfere.
@@ -187,6 +203,46 @@ void TMainWindowTest::firstStartWritesDefaultsAndOpensWelcomePage() {
     QCOMPARE(m_log->registrations, 1);  // at every start
     QVERIFY(RegReadBool(SettingNames::NeedNewFormat));
     QCOMPARE(RegReadInteger(SettingNames::CountRuns), std::optional<int>(3));
+}
+
+void TMainWindowTest::startUpStepOnLaterStarts_data() {
+    QTest::addColumn<bool>("tips");
+    QTest::addColumn<int>("daysSinceUpdate");
+    QTest::addColumn<bool>("counterAsText");
+    QTest::addColumn<bool>("welcome");
+    QTest::addColumn<bool>("updateCheck");
+    QTest::newRow("tips, update not due") << true << 5 << false << false << false;
+    QTest::newRow("no tips, update due") << false << 6 << false << false << true;
+    // A counter the program cannot read counts as the first start, every time.
+    QTest::newRow("counter of another type") << false << 0 << true << true << false;
+}
+
+void TMainWindowTest::startUpStepOnLaterStarts() {
+    QFETCH(bool, tips);
+    QFETCH(int, daysSinceUpdate);
+    QFETCH(bool, counterAsText);
+    QFETCH(bool, welcome);
+    QFETCH(bool, updateCheck);
+    RegWriteBool(SettingNames::NotFirstRun, true);
+    RegWriteBool(SettingNames::ShowHelpStart, tips);
+    RegWriteDate(SettingNames::LastUpdate,
+                 QDateTime::currentDateTime().addDays(-daysSinceUpdate).addSecs(-60));
+    const tplatform::TSettingsStore store = ProgramStore();
+    if (counterAsText)
+        store.WriteText(U16(SettingNames::CountRuns), u"7");
+    else
+        RegWriteInteger(SettingNames::CountRuns, 5);
+
+    TMainForm form(TestOptions(m_log));
+    QSignalSpy step(&form.TimerDialogs(), &QTimer::timeout);
+    QVERIFY(step.wait(5000));
+    QCOMPARE(m_log->openedUrls.size(), welcome ? 1 : 0);
+    QCOMPARE(m_log->tipsShown, tips ? 1 : 0);
+    QCOMPARE(m_log->updateChecks, updateCheck ? 1 : 0);
+    if (counterAsText)
+        QCOMPARE(store.ReadText(U16(SettingNames::CountRuns)).value, u"7");
+    else
+        QCOMPARE(RegReadInteger(SettingNames::CountRuns), std::optional<int>(6));
 }
 
 void TMainWindowTest::closingStoresOnlyTheSkin() {
@@ -269,6 +325,36 @@ void TMainWindowTest::minimisingHidesInTheTrayOnlyWhereAsked() {
     tray.PopUpItemOpenHide()->trigger();
     QVERIFY(!form.isVisible());
     QCOMPARE(tray.PopUpItemOpenHide()->text(), QStringLiteral("Показать"));
+}
+
+void TMainWindowTest::everyControlHasANameAndTheKeyboardReadsInOrder() {
+    auto form = MakeForm();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QList<QWidget*> chain;  // the controls Tab reaches, in order
+    for (QWidget* w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form.get())) chain << w;
+    for (QWidget* w : chain) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(face);
+        QVERIFY2(
+            !face->text(QAccessible::Name).trimmed().isEmpty(),
+            qPrintable(w->objectName() + u' ' + QString::fromLatin1(w->metaObject()->className())));
+    }
+    // The list first, then its buttons, the bar, "Применить", and the panel last.
+    TMainMenu& menu = form->Menu();
+    const QList<QWidget*> anchors{form->ListBoxFiles(),
+                                  form->Regions().BtnOpenImage,
+                                  menu.BtnQR,
+                                  menu.BtnSaveProjectAs,
+                                  form->Regions().BtnStart,
+                                  form->findChild<QWidget*>(QStringLiteral("ComboBoxWTType"))};
+    qsizetype last = -1;
+    for (QWidget* anchor : anchors) {
+        const qsizetype at = chain.indexOf(anchor);
+        QVERIFY2(at > last, qPrintable(anchor ? anchor->objectName() : QStringLiteral("null")));
+        last = at;
+    }
 }
 
 void TMainWindowTest::projectRoundTripThroughTheCommands() {
@@ -486,6 +572,74 @@ void TMainWindowTest::secondStartHandsTheProjectOver() {
     QCOMPARE(JobPaths(form), photos);
     QCOMPARE(form.isVisible(), !hiddenInTray);
     QCOMPARE(form.Tray().HiddenForm(), hiddenInTray);
+}
+
+void TMainWindowTest::batchFailureMessage_data() {
+    QTest::addColumn<QList<int>>("outcomes");  // TPhotoOutcome of each photo
+    QTest::addColumn<QString>("expected");
+    using O = TPhotoOutcome;
+    QTest::newRow("all written") << QList<int>{int(O::Written), int(O::Written)} << QString();
+    QTest::newRow("skipped by the user")
+        << QList<int>{int(O::Written), int(O::Skipped)} << QString();
+    QTest::newRow("unreadable and not written")
+        << QList<int>{int(O::Unreadable), int(O::Written), int(O::NotWritten)}
+        << QStringLiteral(
+               "Не удалось сохранить изображения: 2 из 3.\n\n"
+               "p0.jpg — не удалось прочитать (reason 0)\n"
+               "p2.jpg — не удалось записать (reason 2)");
+}
+
+void TMainWindowTest::batchFailureMessage() {
+    QFETCH(QList<int>, outcomes);
+    QFETCH(QString, expected);
+    TBatchReport report;
+    for (int i = 0; i < outcomes.size(); ++i) {
+        TPhotoReport photo;
+        photo.Index = i;
+        photo.ImagePath = QStringLiteral("/photos/p%1.jpg").arg(i);
+        photo.Outcome = TPhotoOutcome(outcomes[i]);
+        if (photo.Outcome != TPhotoOutcome::Written)
+            photo.Reason = QStringLiteral("reason %1").arg(i);
+        report.Photos.push_back(photo);
+    }
+    QCOMPARE(BatchFailureMessage(report), expected);
+}
+
+void TMainWindowTest::batchEndsWithAMessageOnlyWhenPhotosFailed_data() {
+    QTest::addColumn<bool>("withBrokenPhoto");
+    QTest::newRow("good batch") << false;
+    QTest::newRow("a photo that cannot be read") << true;
+}
+
+void TMainWindowTest::batchEndsWithAMessageOnlyWhenPhotosFailed() {
+    QFETCH(bool, withBrokenPhoto);
+    QStringList photos = MakePhotos(Folder(), 1);
+    if (withBrokenPhoto) {
+        const QString broken = QDir(Folder()).filePath(QStringLiteral("broken.jpg"));
+        QVERIFY(WriteAll(broken, "not a picture"));
+        photos << broken;
+    }
+    auto form = MakeForm();
+    QVERIFY(AddPhotos(*form, photos));
+    TWaterMarkPanel* panel = form->WaterMarkControls().Panel();
+    TPanelValues values = panel->Values();
+    values.PictureSource = false;
+    values.Text = QStringLiteral("T");
+    values.SaveTo = QDir(Folder()).filePath(QStringLiteral("out"));
+    panel->SetValues(values);
+
+    TModalAnswer message;
+    form->Regions().BtnStart->click();
+    QTRY_VERIFY(!form->WaterMarkControls().Apply().Running());
+    QCOMPARE(QDir(values.SaveTo).entryList(QDir::Files).size(), 1);  // the good photo
+    if (!withBrokenPhoto) {
+        QCOMPARE(message.Count(), 0);
+        return;
+    }
+    QCOMPARE(message.Count(), 1);
+    QCOMPARE(message.Title(), QStringLiteral("Tessary"));
+    QVERIFY2(message.Text().contains(QStringLiteral("broken.jpg — не удалось прочитать")),
+             qPrintable(message.Text()));
 }
 
 QTEST_MAIN(TMainWindowTest)
