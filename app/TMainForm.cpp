@@ -103,7 +103,6 @@ void TMainForm::FormCreate() {
     m_timerDialogs.setSingleShot(true);
     m_timerDialogs.setInterval(1000);
     connect(&m_timerDialogs, &QTimer::timeout, this, &TMainForm::TimerDialogsTimer);
-    m_timerDialogs.start();
 
     m_logoPicturePath = QDir(QCoreApplication::applicationDirPath())
                             .filePath(QStringLiteral("Resourse/logotext.png"));
@@ -129,6 +128,9 @@ void TMainForm::FormCreate() {
     const QString& path = m_options.commandLinePath;
     if (!path.isEmpty() && QFileInfo(path).isFile()) OpenProject(path);
     LoadMainSettings();
+    // Counted from here: a project opened above reads its photos with the event loop running,
+    // and the start-up dialogs must not come before the window.
+    m_timerDialogs.start();
 }
 
 void TMainForm::ConnectMenu() {
