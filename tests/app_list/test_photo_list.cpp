@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -192,10 +193,13 @@ void TestPhotoList::addingEnablesCommandsAndCountsPhotos() {
     QVERIFY(!m_list->IsStartEnabled() && !m_list->IsClearEnabled());
     QVERIFY(!m_list->IsDeleteEnabled() && !m_list->IsSaveEnabled());
     QSignalSpy status(m_list.get(), &TPhotoList::StatusTextChanged);
+    QLabel* label = m_list->CreateStatusLabel(m_window.get());
+    QCOMPARE(label->text(), QStringLiteral("Добавлено изображений: 0"));
     // The same file twice gives two lines and two entries.
     AddAndWait({Photos(1)[0], Photos(1)[0]});
     QCOMPARE(ListedPaths(), (QStringList{Photos(1)[0], Photos(1)[0]}));
     QCOMPARE(status.last().first().toString(), QStringLiteral("Добавлено изображений: 2"));
+    QCOMPARE(label->text(), QStringLiteral("Добавлено изображений: 2"));
     QVERIFY(m_list->IsStartEnabled() && m_list->IsClearEnabled() && m_list->IsSaveEnabled());
     QVERIFY(!m_list->IsDeleteEnabled());
 }
