@@ -3,11 +3,33 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
 #include <algorithm>
 
-#include "formats/TOpenDialogFilter.h"
-
 namespace {
+
+struct TExtraFormat {
+    const char* Name;
+    const char* Patterns;  // separated by ';'
+    const char* QtFormat;
+};
+
+// Formats the loader reads through Qt's plugins that the imaging layer's list leaves out.
+constexpr TExtraFormat kExtraFormats[] = {
+    {"Scalable Vector Graphics", "*.svg;*.svgz", "svg"},
+    {"Apple Icon Image", "*.icns", "icns"},
+    {"X PixMap", "*.xpm", "xpm"},
+    {"X BitMap", "*.xbm", "xbm"},
+    {"Multiple-image Network Graphics", "*.mng", "mng"},
+};
+
+QString QtFilter(const std::vector<TFileFilter>& filters) {
+    QStringList entries;
+    for (const TFileFilter& f : filters)
+        entries << f.Name + QStringLiteral(" (") + f.Patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    return entries.join(QStringLiteral(";;"));
+}
 
 QString& LastFolder() {
     static QString folder;
@@ -48,7 +70,7 @@ QStringList Run(QWidget* parent, QFileDialog::FileMode mode) {
     dialog.setObjectName(QStringLiteral("OpenImageDialog"));
     dialog.setFileMode(mode);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(OpenImageDialogQtFilter());
+    dialog.setNameFilter(QtFilter(TOpenImageDialog::Filters()));
     const QStringList filters = dialog.nameFilters();
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
     if (!LastFolder().isEmpty()) dialog.setDirectory(LastFolder());
@@ -68,8 +90,24 @@ QString TOpenImageDialog::ChooseFile(QWidget* parent) {
     return files.isEmpty() ? QString() : files.first();
 }
 
+std::vector<TFileFilter> TOpenImageDialog::Filters() {
+    std::vector<TFileFilter> filters = OpenImageDialogFilters();
+    QStringList known;
+    for (const TFileFilter& f : filters) known << f.Patterns;
+    const QList<QByteArray> qtFormats = QImageReader::supportedImageFormats();
+    // Inserted before "Все файлы", each also offered under the first entry.
+    auto catchAll = filters.end() - 1;
+    for (const TExtraFormat& extra : kExtraFormats) {
+        const QStringList patterns = QString::fromLatin1(extra.Patterns).split(QLatin1Char(';'));
+        if (!qtFormats.contains(extra.QtFormat) || known.contains(patterns.first())) continue;
+        catchAll = filters.insert(catchAll, {QString::fromUtf8(extra.Name), patterns}) + 1;
+        filters.front().Patterns << patterns.first();
+    }
+    return filters;
+}
+
 QStringList TOpenImageDialog::PicturePatterns() {
-    const std::vector<TFileFilter> filters = OpenImageDialogFilters();
+    const std::vector<TFileFilter> filters = Filters();
     QStringList patterns;
     // The first entry gathers only some patterns and the last is "*.*": the format entries
     // between them hold every pattern the dialog knows.

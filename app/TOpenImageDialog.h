@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
+
+#include "formats/TOpenDialogFilter.h"
 
 class QWidget;
 
@@ -14,6 +17,11 @@ public:
     static QStringList ChooseFiles(QWidget* parent);
     // One file (the watermark picture); empty when the user cancelled.
     static QString ChooseFile(QWidget* parent);
+
+    // The filter list: the formats the imaging layer names, then the other formats Qt's image
+    // plugins read here (the loader falls back to them by content), before "Все файлы". The
+    // first entry gathers the first pattern of every format entry.
+    static std::vector<TFileFilter> Filters();
 
     // The patterns of every format entry of the filter list ("*.jpg", "*.jpeg", ...), without
     // the catch-all "Все файлы".

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLabel>
 
 #include "TOpenImageDialog.h"
 #include "TPhotoAdder.h"
@@ -35,6 +36,15 @@ void TPhotoList::AttachView(TPhotoListView* view) {
 
 void TPhotoList::SetProgressForm(TProgressForm* progress) {
     m_adder->SetProgressForm(progress, m_mainWindow);
+}
+
+QLabel* TPhotoList::CreateStatusLabel(QWidget* parent) {
+    auto* label = new QLabel(m_statusText, parent);
+    label->setObjectName(QStringLiteral("StatusText"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumWidth(260);
+    connect(this, &TPhotoList::StatusTextChanged, label, &QLabel::setText);
+    return label;
 }
 
 int TPhotoList::SelectedRow() const {

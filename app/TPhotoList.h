@@ -6,6 +6,7 @@
 #include <functional>
 
 class QItemSelectionModel;
+class QLabel;
 class QWidget;
 class TPhotoAdder;
 class TPhotoListModel;
@@ -39,6 +40,10 @@ public:
     void SetProgressForm(TProgressForm* progress);
     // The open dialog; TOpenImageDialog unless a test sets another.
     void SetFileChooser(TFileChooser chooser) { m_chooseFiles = std::move(chooser); }
+
+    // The status bar's panel: a centred label, 260 pixels wide, showing the status text as the
+    // list sets it (assistive technology reads it as the label's text).
+    QLabel* CreateStatusLabel(QWidget* parent);
 
     int SelectedRow() const;
     static QString PhotoCountText(int count);

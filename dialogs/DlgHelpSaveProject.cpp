@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "OtherFunc.h"
-#include "TWindowPlacement.h"
 
 TFormHelpSaveProject::TFormHelpSaveProject(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("FormHelpSaveProject"));
@@ -51,7 +50,6 @@ TFormHelpSaveProject::TFormHelpSaveProject(QWidget* owner) : QDialog(owner) {
 
     setTabOrder(m_checkBoxNoAgain, m_btnOk);
     m_btnOk->setFocus();
-    CentreOn(this, owner);
 }
 
 bool TFormHelpSaveProject::NeedsShowing(const QString& openedProject) {

@@ -18,7 +18,6 @@
 #include "OtherFunc.h"
 #include "TJobSetup.h"
 #include "TOutputSettingsStore.h"
-#include "TWindowPlacement.h"
 
 namespace {
 
@@ -48,7 +47,6 @@ TFormSettings::TFormSettings(QWidget* owner) : QDialog(owner) {
     layout->addWidget(MakeButtons());
 
     FormCreate();
-    CentreOn(this, owner);
 }
 
 QWidget* TFormSettings::MakeHeader() {

@@ -16,7 +16,8 @@ class QWidget;
 
 // "Основные настройки": the per-user settings of the program. Filled from the settings store
 // when it is made and written back only by "Сохранить"; nobody is told, since every reader
-// fetches the values when it needs them. A fresh dialog is made for every use.
+// fetches the values when it needs them. A fresh dialog is made for every use; it is centred on
+// its owner when shown.
 class TFormSettings : public QDialog {
     Q_OBJECT
 

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <memory>
 
 #include "DlgProgress.h"
+#include "TOpenImageDialog.h"
 #include "TPhotoAdder.h"
 #include "TPhotoCardDelegate.h"
 #include "TPhotoGate.h"
@@ -97,6 +100,7 @@ private slots:
     void cardsAreAccessibleRows();
     void cardPainting();
     void realPhotosAndUnreadableFile();
+    void openDialogFilterList();
 
 private:
     void AddAndWait(const QStringList& paths);
@@ -189,10 +193,13 @@ void TestPhotoList::addingEnablesCommandsAndCountsPhotos() {
     QVERIFY(!m_list->IsStartEnabled() && !m_list->IsClearEnabled());
     QVERIFY(!m_list->IsDeleteEnabled() && !m_list->IsSaveEnabled());
     QSignalSpy status(m_list.get(), &TPhotoList::StatusTextChanged);
+    QLabel* label = m_list->CreateStatusLabel(m_window.get());
+    QCOMPARE(label->text(), QStringLiteral("Добавлено изображений: 0"));
     // The same file twice gives two lines and two entries.
     AddAndWait({Photos(1)[0], Photos(1)[0]});
     QCOMPARE(ListedPaths(), (QStringList{Photos(1)[0], Photos(1)[0]}));
     QCOMPARE(status.last().first().toString(), QStringLiteral("Добавлено изображений: 2"));
+    QCOMPARE(label->text(), QStringLiteral("Добавлено изображений: 2"));
     QVERIFY(m_list->IsStartEnabled() && m_list->IsClearEnabled() && m_list->IsSaveEnabled());
     QVERIFY(!m_list->IsDeleteEnabled());
 }
@@ -540,6 +547,22 @@ void TestPhotoList::realPhotosAndUnreadableFile() {
     const QImage thumbnail = model.index(1).data(Qt::DecorationRole).value<QImage>();
     QCOMPARE(thumbnail.height(), 80);
     QVERIFY(thumbnail.width() <= 100);
+}
+
+void TestPhotoList::openDialogFilterList() {
+    const std::vector<TFileFilter> filters = TOpenImageDialog::Filters();
+    QVERIFY(filters.size() > 2);
+    QCOMPARE(filters.front().Name, QStringLiteral("Все поддерживаемые форматы"));
+    QCOMPARE(filters.back().Description(), QStringLiteral("Все файлы (*.*)"));
+    // The first entry holds the first pattern of each format entry, and no other.
+    QStringList firsts;
+    for (std::size_t i = 1; i + 1 < filters.size(); ++i) firsts << filters[i].Patterns.first();
+    QCOMPARE(filters.front().Patterns, firsts);
+    QVERIFY(!firsts.contains(QStringLiteral("*.jpeg")));
+    QVERIFY(TOpenImageDialog::PicturePatterns().contains(QStringLiteral("*.jpeg")));
+    // Pictures Qt's plugins read here are offered too.
+    const bool svg = QImageReader::supportedImageFormats().contains("svg");
+    QCOMPARE(TOpenImageDialog::PicturePatterns().contains(QStringLiteral("*.svg")), svg);
 }
 
 QTEST_MAIN(TestPhotoList)
