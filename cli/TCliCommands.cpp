@@ -5,18 +5,20 @@
 
 #include "KelvoImageUtils.h"
 #include "OtherFunc.h"
-#include "TApplyParams.h"
 #include "TBatchRun.h"
 #include "TCliExitCode.h"
 #include "TCliSummary.h"
 #include "TInterrupt.h"
+#include "TJobSetup.h"
+#include "TOutputSettingsStore.h"
+#include "TPreviewRender.h"
 #include "TProjectFile.h"
+#include "TProjectPanel.h"
 #include "TRandom.h"
 #include "TTerminal.h"
 #include "TTerminalProgress.h"
 #include "TTerminalQuestion.h"
 #include "TWaterMarkList.h"
-#include "WaterMarkPlacements.h"
 
 namespace {
 
@@ -36,11 +38,40 @@ std::optional<TProjectData> OpenProject(const QString& path) {
     return project;
 }
 
-// Fills the job from the project; false after the reason was printed.
+// The output folder a run writes to: --out, else the project's.
+QString OutputFolder(const TProjectData& project, const TCliOptions& options) {
+    return options.OutDir.value_or(project.WTSaveTo);
+}
+
+// The settings store's conversion and resize with the command line's overrides.
+TOutputParams OutputWithOverrides(const TCliOptions& options) {
+    TOutputParams output = OutputParams(ReadOutputSettings());
+    if (options.Format) {
+        output.SaveNewFormat = true;
+        output.Format = *options.Format;
+    }
+    if (options.Resize) {
+        output.NeedResize = true;
+        output.ResizeW = options.Resize->width();
+        output.ResizeH = options.Resize->height();
+        output.Proportional = true;
+    }
+    if (options.Stretch) output.Proportional = false;
+    return output;
+}
+
+// Fills the job as "Применить" does after the project was opened in the window: the project
+// into the panel, the corner and sides the command line gives (projects do not keep them),
+// then the panel and the output settings into the job. False after the reason was printed.
 bool PrepareJob(const TProjectData& project, const TCliOptions& options, TWaterMarkList& job) {
     for (const QString& missing : AddExistingPhotos(project.Images, job))
         Complain(QStringLiteral("photo not found, left out: %1").arg(missing));
-    const QString error = ApplyProjectParams(project, ReadOutputSettings(), options, job);
+    TPanelValues panel;
+    PanelValuesFromProject(project, panel);
+    panel.SaveTo = OutputFolder(project, options);
+    panel.Corner = options.Corner;
+    job.WT_Type_Linear = options.Sides;
+    const QString error = ApplyWTParam(panel, OutputWithOverrides(options), job);
     if (!error.isEmpty()) Complain(error);
     return error.isEmpty();
 }
@@ -112,18 +143,14 @@ int RunPreview(const TCliOptions& options) {
     // As the window's preview: the photo at full size with the watermark, no resize, no
     // conversion, no naming rules.
     const QString photoPath = job.WaterMarks[std::size_t(options.PreviewIndex)]->ImagePath;
-    TBitmap32 photo;
-    QString error;
-    LoadPictureToBitmap32(&photo, photoPath, -1, -1, error);
-    if (photo.Empty()) {
-        Complain(QStringLiteral("cannot read %1: %2").arg(photoPath, error));
+    const TBitmap32 watermark = job.LoadWatermarkSource(true);
+    const TPreviewResult preview =
+        RenderPreview(job.Settings(), watermark, photoPath, NextPhotoSeed());
+    if (!preview.Ok()) {
+        Complain(QStringLiteral("cannot read %1: %2").arg(photoPath, preview.Error));
         return kExitPhotoFailed;
     }
-    TBitmap32 canvas(photo.Width(), photo.Height());
-    const TWaterMarkSettings settings = job.Settings();
-    const TBitmap32 watermark = job.LoadWatermarkSource(true);
-    DrawPlacement(TPlacementInput{settings, watermark, SharedRandom()}, photo, canvas);
-    const TSaveResult saved = SaveBitmap32ToFileEx(canvas, options.PreviewOut, -1);
+    const TSaveResult saved = SaveBitmap32ToFileEx(preview.Picture, options.PreviewOut, -1);
     if (saved.Outcome != TSaveOutcome::Written) {
         Complain(QStringLiteral("cannot write %1: %2").arg(options.PreviewOut, saved.Error));
         return kExitPhotoFailed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The user's answer when a target file already exists.
 enum class TOverwriteAnswer {
@@ -13,7 +14,13 @@ enum class TOverwriteAnswer {
     Closed,       // the question was closed without an answer: skip this photo only
 };
 
-// The job's ReplaceFiles code for an answer.
+// True for the answers that stand for every later conflict of the run.
+constexpr bool IsStandingAnswer(TOverwriteAnswer answer) {
+    return answer == TOverwriteAnswer::ReplaceAll || answer == TOverwriteAnswer::RenameAll ||
+           answer == TOverwriteAnswer::SkipAll;
+}
+
+// The job's stored ReplaceFiles code for an answer.
 constexpr int ReplaceFilesCode(TOverwriteAnswer answer) {
     switch (answer) {
         case TOverwriteAnswer::ReplaceAll:
@@ -32,6 +39,26 @@ constexpr int ReplaceFilesCode(TOverwriteAnswer answer) {
             return 5;
     }
     return -1;
+}
+
+// The answer a stored ReplaceFiles code stands for; none for -1 (ask) and unknown codes.
+constexpr std::optional<TOverwriteAnswer> AnswerFromReplaceFiles(int code) {
+    switch (code) {
+        case 1:
+            return TOverwriteAnswer::ReplaceAll;
+        case 2:
+            return TOverwriteAnswer::ReplaceThis;
+        case 3:
+            return TOverwriteAnswer::RenameAll;
+        case 4:
+            return TOverwriteAnswer::RenameThis;
+        case 5:
+            return TOverwriteAnswer::SkipThis;
+        case 6:
+            return TOverwriteAnswer::SkipAll;
+        default:
+            return std::nullopt;
+    }
 }
 
 // A modal question asked once per conflict that has no standing answer.

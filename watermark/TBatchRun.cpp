@@ -99,12 +99,18 @@ TBatchRun::TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQu
       m_progress(progress),
       m_question(question),
       m_settings(job.Settings()),
-      m_workers(std::max(1, QThread::idealThreadCount())) {}
+      m_standing(AnswerFromReplaceFiles(job.ReplaceFiles)),
+      m_workers(std::max(1, QThread::idealThreadCount())) {
+    m_photos.reserve(job.WTCount());
+    for (const auto& photo : job.WaterMarks) m_photos << photo->ImagePath;
+}
 
 TBatchReport TBatchRun::RunAll() {
     TBatchReport report;
-    TPhotoPool pool(m_workers);
-    for (int i = 0; i < m_job.WTCount(); ++i) {
+    TPhotoPool::TIdle pump;
+    if (m_progress) pump = [this] { m_progress->ProcessMessages(); };
+    TPhotoPool pool(m_workers, pump);
+    for (int i = 0; i < int(m_photos.size()); ++i) {
         if (m_progress) {
             m_progress->ProcessMessages();
             m_progress->SetPosition(i + 1);
@@ -127,6 +133,7 @@ TBatchReport TBatchRun::RunAll() {
                     [this, &watermark, job] { return ProcessPhoto(m_settings, watermark, job); });
     }
     for (TPhotoReport& done : pool.Finish()) report.Photos.push_back(std::move(done));
+    StoreStandingAnswer();
     std::stable_sort(
         report.Photos.begin(), report.Photos.end(),
         [](const TPhotoReport& a, const TPhotoReport& b) { return a.Index < b.Index; });
@@ -139,6 +146,7 @@ TBatchReport TBatchRun::RunOne(int position) {
     TPhotoReport skipped;
     const std::optional<QString> target = ResolveTarget(position, skipped);
     report.Photos.push_back(target ? Process(position, *target) : skipped);
+    StoreStandingAnswer();
     return report;
 }
 
@@ -149,10 +157,10 @@ TPhotoReport TBatchRun::Process(int position, const QString& target) {
 TPhotoJob TBatchRun::MakeJob(int position, const QString& target) {
     TPhotoJob job;
     job.Index = position;
-    job.ImagePath = m_job.WaterMarks[std::size_t(position)]->ImagePath;
+    job.ImagePath = m_photos[position];
     job.TargetPath = target;
     // Drawn here, in photo order, so a run's patterns follow from the shared generator's seed.
-    job.Seed = (std::uint64_t(SharedRandom().Next()) << 32) | SharedRandom().Next();
+    job.Seed = NextPhotoSeed();
     return job;
 }
 
@@ -163,26 +171,28 @@ const TBitmap32& TBatchRun::Watermark() {
 
 std::optional<QString> TBatchRun::ResolveTarget(int position, TPhotoReport& skipped) {
     skipped.Index = position;
-    skipped.ImagePath = m_job.WaterMarks[std::size_t(position)]->ImagePath;
-    QString name = m_job.GetSaveFileName(position, false);
+    skipped.ImagePath = m_photos[position];
+    QString name = m_job.SaveFileNameFor(m_photos[position], position, false);
     skipped.TargetPath = name;
     if (name.isEmpty()) {
         skipped = Outcome(skipped, TPhotoOutcome::NotWritten, QStringLiteral("no target folder"));
         return std::nullopt;
     }
     if (IsTaken(name)) {
+        const QString newName = m_job.SaveFileNameFor(m_photos[position], position, true);
         switch (ConflictAnswer(name)) {
-            case 1:
-            case 2:
+            case TOverwriteAnswer::ReplaceAll:
+            case TOverwriteAnswer::ReplaceThis:
                 // A result of this run is never replaced, whatever the standing answer.
-                if (m_reserved.contains(PathKey(name)))
-                    name = FreeName(m_job.GetSaveFileName(position, true));
+                if (m_reserved.contains(PathKey(name))) name = FreeName(newName);
                 break;
-            case 3:
-            case 4:
-                name = FreeName(m_job.GetSaveFileName(position, true));
+            case TOverwriteAnswer::RenameAll:
+            case TOverwriteAnswer::RenameThis:
+                name = FreeName(newName);
                 break;
-            default:
+            case TOverwriteAnswer::SkipThis:
+            case TOverwriteAnswer::SkipAll:
+            case TOverwriteAnswer::Closed:
                 skipped = Outcome(skipped, TPhotoOutcome::Skipped,
                                   QStringLiteral("the target file exists"));
                 return std::nullopt;
@@ -192,16 +202,17 @@ std::optional<QString> TBatchRun::ResolveTarget(int position, TPhotoReport& skip
     return name;
 }
 
-int TBatchRun::ConflictAnswer(const QString& existing) {
-    if (m_job.ReplaceFiles == -1) {
-        const TOverwriteAnswer answer =
-            m_question ? m_question->Ask(existing) : TOverwriteAnswer::Closed;
-        m_job.ReplaceFiles = ReplaceFilesCode(answer);
-    }
-    const int code = m_job.ReplaceFiles;
+TOverwriteAnswer TBatchRun::ConflictAnswer(const QString& existing) {
+    const TOverwriteAnswer answer =
+        m_standing ? *m_standing
+                   : (m_question ? m_question->Ask(existing) : TOverwriteAnswer::Closed);
     // An answer for this photo only is forgotten at once: the next conflict asks again.
-    if (code == 2 || code == 4 || code == 5 || code < 1 || code > 6) m_job.ReplaceFiles = -1;
-    return code;
+    m_standing = IsStandingAnswer(answer) ? std::optional(answer) : std::nullopt;
+    return answer;
+}
+
+void TBatchRun::StoreStandingAnswer() {
+    m_job.ReplaceFiles = m_standing ? ReplaceFilesCode(*m_standing) : -1;
 }
 
 QString TBatchRun::FreeName(const QString& wanted) const {

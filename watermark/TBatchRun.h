@@ -2,9 +2,11 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
+#include "IOverwriteQuestion.h"
 #include "KelvoImageUtils.h"
 #include "TBatchReport.h"
 #include "TBitmap32.h"
@@ -12,7 +14,6 @@
 
 class TWaterMarkList;
 class IBatchProgress;
-class IOverwriteQuestion;
 
 // One photo's work as the batch hands it over.
 struct TPhotoJob {
@@ -34,7 +35,9 @@ TSaveResult SaveResult(const TWaterMarkSettings& settings, TBitmap32& picture,
                        const QString& fileName);
 
 // A run over the job's photos. Target names and name conflicts are settled here, on the
-// caller's thread and in photo order; the work on each photo is ProcessPhoto.
+// caller's thread and in photo order; the work on each photo is ProcessPhoto. The run works on
+// the photo list and the settings as they were when it was made, so a window may change its
+// list while the run pumps its messages.
 class TBatchRun {
 public:
     // progress may be null (single photo, or nobody watching); question may be null (a
@@ -45,7 +48,8 @@ public:
     // progress and the stop flag stay on the caller's thread, in photo order.
     void SetWorkers(int workers) { m_workers = workers; }
 
-    // Every photo in order, with the progress, the message pump and the stop flag.
+    // Every photo in order, with the progress, the message pump (before every photo and about
+    // every 50 ms while waiting for a worker) and the stop flag.
     TBatchReport RunAll();
     // One photo; the text picture file is written as for a preview.
     TBatchReport RunOne(int position);
@@ -53,7 +57,9 @@ public:
 private:
     // The photo's target path, or empty when it is skipped (the report entry is then filled).
     std::optional<QString> ResolveTarget(int position, TPhotoReport& skipped);
-    int ConflictAnswer(const QString& existing);
+    TOverwriteAnswer ConflictAnswer(const QString& existing);
+    // Hands the standing answer back to the job as its stored code.
+    void StoreStandingAnswer();
     QString FreeName(const QString& wanted) const;
     bool IsTaken(const QString& path) const;
     void Reserve(const QString& path);
@@ -65,6 +71,9 @@ private:
     IBatchProgress* m_progress;
     IOverwriteQuestion* m_question;
     TWaterMarkSettings m_settings;
+    QStringList m_photos;  // the photo paths when the run was made
+    // The user's answer for later conflicts; empty: ask.
+    std::optional<TOverwriteAnswer> m_standing;
     bool m_writeTextFile = false;
     int m_workers;
     // The watermark as loaded or rendered, once per run and only when a photo needs it.

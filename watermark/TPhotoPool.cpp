@@ -5,7 +5,8 @@
 #include <new>
 #include <utility>
 
-TPhotoPool::TPhotoPool(int workers) : m_workers(std::max(1, workers)) {
+TPhotoPool::TPhotoPool(int workers, TIdle idle, std::chrono::milliseconds idleEvery)
+    : m_workers(std::max(1, workers)), m_idle(std::move(idle)), m_idleEvery(idleEvery) {
     if (m_workers == 1) return;
     m_threads.reserve(std::size_t(m_workers));
     for (int i = 0; i < m_workers; ++i)
@@ -13,7 +14,11 @@ TPhotoPool::TPhotoPool(int workers) : m_workers(std::max(1, workers)) {
 }
 
 TPhotoPool::~TPhotoPool() {
-    Finish();
+    {
+        // No idle callback here: the pool may be going away because the caller is unwinding.
+        std::unique_lock lock(m_mutex);
+        m_slotFree.wait(lock, [this] { return m_inFlight == 0; });
+    }
     for (std::jthread& thread : m_threads) thread.request_stop();
     m_workAvailable.notify_all();
 }
@@ -27,7 +32,7 @@ void TPhotoPool::Submit(const TPhotoReport& photo, TWork work) {
         return;
     }
     std::unique_lock lock(m_mutex);
-    m_slotFree.wait(lock, [this] { return m_inFlight < m_workers; });
+    WaitIdling(lock, [this] { return m_inFlight < m_workers; });
     m_queue.push_back(std::move(item));
     ++m_inFlight;
     lock.unlock();
@@ -36,8 +41,22 @@ void TPhotoPool::Submit(const TPhotoReport& photo, TWork work) {
 
 std::vector<TPhotoReport> TPhotoPool::Finish() {
     std::unique_lock lock(m_mutex);
-    m_slotFree.wait(lock, [this] { return m_inFlight == 0; });
+    WaitIdling(lock, [this] { return m_inFlight == 0; });
     return std::exchange(m_finished, {});
+}
+
+template <typename TReady>
+void TPhotoPool::WaitIdling(std::unique_lock<std::mutex>& lock, TReady ready) {
+    if (!m_idle) {
+        m_slotFree.wait(lock, ready);
+        return;
+    }
+    while (!m_slotFree.wait_for(lock, m_idleEvery, ready)) {
+        // The callback may run the event loop: never with the pool's lock held.
+        lock.unlock();
+        m_idle();
+        lock.lock();
+    }
 }
 
 void TPhotoPool::WorkerLoop(std::stop_token stop) {

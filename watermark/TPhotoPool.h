@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -19,8 +20,12 @@
 class TPhotoPool {
 public:
     using TWork = std::function<TPhotoReport()>;
+    using TIdle = std::function<void()>;
 
-    explicit TPhotoPool(int workers);
+    // idle, when given, runs on the caller's thread about every `idleEvery` while Submit or
+    // Finish waits for the workers, so a window stays painted and its buttons work.
+    explicit TPhotoPool(int workers, TIdle idle = {},
+                        std::chrono::milliseconds idleEvery = std::chrono::milliseconds(50));
     // Waits for the work in flight (its reports are dropped).
     ~TPhotoPool();
     TPhotoPool(const TPhotoPool&) = delete;
@@ -42,9 +47,14 @@ private:
     };
 
     void WorkerLoop(std::stop_token stop);
+    // Waits on m_slotFree until ready() holds, running the idle callback at its interval.
+    template <typename TReady>
+    void WaitIdling(std::unique_lock<std::mutex>& lock, TReady ready);
     static TPhotoReport RunGuarded(const TItem& item);
 
     const int m_workers;
+    const TIdle m_idle;
+    const std::chrono::milliseconds m_idleEvery;
     std::mutex m_mutex;
     std::condition_variable_any m_workAvailable;  // waits with the stop token
     std::condition_variable m_slotFree;

@@ -41,3 +41,8 @@ TRandom& SharedRandom() {
     }();
     return shared;
 }
+
+std::uint64_t NextPhotoSeed() {
+    const std::uint64_t high = SharedRandom().Next();
+    return (high << 32) | SharedRandom().Next();
+}

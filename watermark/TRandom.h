@@ -24,3 +24,7 @@ private:
 // The program's one shared generator, seeded from the clock on first use. The tips window
 // seeds it again with Randomize; tests seed it with RandSeed. User-interface thread only.
 TRandom& SharedRandom();
+
+// A seed for one photo's own generator, drawn from the shared one (so a run's patterns follow
+// from the shared generator's seed). User-interface thread only.
+std::uint64_t NextPhotoSeed();

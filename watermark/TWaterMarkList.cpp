@@ -5,14 +5,12 @@
 
 #include "KelvoImageUtils.h"
 #include "TBatchRun.h"
+#include "TPreviewRender.h"
 #include "TRandom.h"
 #include "TextWaterMark.h"
 #include "WaterMarkPlacements.h"
 
 namespace {
-
-constexpr int kThumbnailWidth = 100;
-constexpr int kThumbnailHeight = 80;
 
 const QString& TextPictureName() {
     static const QString name = QStringLiteral("UserWTText.png");
@@ -37,17 +35,6 @@ QString WithExtension(const QString& fileName, const QString& extension) {
     return (dot < 0 ? fileName : fileName.left(dot)) + extension;
 }
 
-// The size of a readable picture: from its header, or from a full decode when the header
-// cannot tell.
-QSize UprightSize(const QString& path) {
-    QSize size;
-    QString error;
-    if (ReadPictureSize(path, size, error) && !size.isEmpty()) return size;
-    TBitmap32 full;
-    LoadPictureToBitmap32(&full, path, -1, -1, error);
-    return {full.Width(), full.Height()};
-}
-
 QString TimeStamp(const QTime& time) {
     return QStringLiteral("%1_%2_%3").arg(time.hour()).arg(time.minute()).arg(time.second());
 }
@@ -60,22 +47,15 @@ TWaterMarkList::TWaterMarkList(QString dataFolder)
 TWaterMarkList::~TWaterMarkList() = default;
 
 void TWaterMarkList::AddWaterMark(const QString& path) {
+    AddWaterMark(path, ReadPhotoInfo(path));
+}
+
+void TWaterMarkList::AddWaterMark(const QString& path, TPhotoInfo info) {
     auto entry = std::make_unique<TWaterMark>();
     entry->ImagePath = path;
-    // A reduced-scale decode (where the format has one) is enough for the thumbnail; the full
-    // upright size comes from the file's header.
-    TBitmap32 reduced;
-    QString error;
-    LoadPictureToBitmap32(&reduced, path, kThumbnailWidth, kThumbnailHeight, error);
-    if (reduced.Empty()) {
-        entry->SmallPreview.SetSize(kThumbnailWidth, kThumbnailHeight);
-    } else {
-        const QSize size = UprightSize(path);
-        entry->Width = size.width();
-        entry->Height = size.height();
-        MakeThumbnail32(&reduced, &entry->SmallPreview, kThumbnailWidth, kThumbnailHeight, true);
-        entry->SmallPreview.Metadata.reset();
-    }
+    entry->Width = info.Width;
+    entry->Height = info.Height;
+    entry->SmallPreview = std::move(info.Thumbnail);
     entry->IDx = WTCount();
     WaterMarks.push_back(std::move(entry));
 }
@@ -95,8 +75,13 @@ void TWaterMarkList::RenumberFrom(int position) {
 }
 
 QString TWaterMarkList::GetSaveFileName(int IMGNum, bool NeedNEW) const {
-    if (SavePath.isEmpty() || IMGNum < 0 || IMGNum >= WTCount()) return {};
-    const QString photoName = FileNameOf(WaterMarks[std::size_t(IMGNum)]->ImagePath);
+    if (IMGNum < 0 || IMGNum >= WTCount()) return {};
+    return SaveFileNameFor(WaterMarks[std::size_t(IMGNum)]->ImagePath, IMGNum, NeedNEW);
+}
+
+QString TWaterMarkList::SaveFileNameFor(const QString& photoPath, int IMGNum, bool NeedNEW) const {
+    if (SavePath.isEmpty()) return {};
+    const QString photoName = FileNameOf(photoPath);
     const bool convert = SaveNewFormat && !SaveToFormat.isEmpty();
 
     QString base;
@@ -127,13 +112,11 @@ TBatchReport TWaterMarkList::Start(int IDx) {
 
 bool TWaterMarkList::GenPreview(int IDx) {
     if (IDx < 0 || IDx >= WTCount() || DataFolder.isEmpty()) return false;
-    TBitmap32 photo;
-    QString error;
-    LoadPictureToBitmap32(&photo, WaterMarks[std::size_t(IDx)]->ImagePath, -1, -1, error);
-    if (photo.Empty()) return false;
-    TBitmap32 canvas(photo.Width(), photo.Height());
-    DrawWith(DrawPlacement, photo, canvas);
-    return SaveBitmap32ToFile(&canvas, DataFolder + QStringLiteral("Preview.jpg"), -1);
+    const TBitmap32 watermark = LoadWatermarkSource(true);
+    const TPreviewResult preview = RenderPreview(
+        Settings(), watermark, WaterMarks[std::size_t(IDx)]->ImagePath, NextPhotoSeed());
+    if (!preview.Ok()) return false;
+    return SaveBitmap32ToFile(&preview.Picture, DataFolder + QStringLiteral("Preview.jpg"), -1);
 }
 
 bool TWaterMarkList::PaintWTTexit(const QString& Text) const {
@@ -148,40 +131,14 @@ bool TWaterMarkList::WriteTextPicture(const TBitmap32& picture) const {
 }
 
 TWaterMarkSettings TWaterMarkList::Settings() const {
-    TWaterMarkSettings s;
-    s.WTType = WTType;
-    s.WTAngleType = WTAngleType;
-    s.WTPaintType = WTPaintType;
-    s.DrawImgPath = DrawImgPath;
-    s.DrawText = DrawText;
-    s.FontName = WTText_Font.Name;
-    s.WTText_Size = WTText_Size;
-    s.WTText_Color = WTText_Color;
-    s.WTText_RenderQuality = WTText_RenderQuality;
-    s.WTTextSized = WTTextSized;
-    s.WTSize = WTSize;
-    s.WTBlend = WTBlend;
-    s.WTRotate = WTRotate;
-    s.WT_Type_Linear = WT_Type_Linear;
-    s.NeedResize = NeedResize;
-    s.ResizeW = ResizeW;
-    s.ResizeH = ResizeH;
-    s.Proportional = Proportional;
-    return s;
+    return *this;
 }
 
 TBitmap32 TWaterMarkList::LoadWatermarkSource(bool writeTextFile) const {
-    TBitmap32 source;
-    if (WTPaintType) {
-        QString error;
-        LoadPictureToBitmap32(&source, DrawImgPath, -1, -1, error);
-        return source;
-    }
+    TBitmap32 source = ::LoadWatermarkSource(Settings());
     // The rendered picture is used as it is: the file is only a copy for whoever wants it, so a
     // file that cannot be written never brings back an older text.
-    TTextWatermarkStyle style{WTText_Font.Name, WTText_Size, WTText_Color, WTText_RenderQuality};
-    source = RenderTextWatermark(DrawText, style);
-    if (writeTextFile) WriteTextPicture(source);
+    if (!WTPaintType && writeTextFile) WriteTextPicture(source);
     return source;
 }
 

@@ -13,23 +13,19 @@
 #include "KelvoImageUtils.h"
 #include "TBatchReport.h"
 #include "TBitmap32.h"
+#include "TPhotoInfo.h"
 #include "TWaterMark.h"
 #include "TWaterMarkSettings.h"
 
 struct TPlacementInput;
 class TRandom;
 
-// The font of a text watermark; only the face name is used (empty: "Arial").
-struct TFont {
-    QString Name;
-};
-
 enum TWT_Type_Linear_Fill { wt_lfCenter, wt_lf_Fill };
 enum TWT_Type_Linear_Color { wt_lc_Transparent, wt_lc_Black, wt_lc_White };
 
 // The watermark job: the photos, the watermark, how it is laid on each photo and how each
 // result is written. Its fields are set by the owner before a preview or a batch.
-class TWaterMarkList {
+class TWaterMarkList : public TWaterMarkSettings {
 public:
     // dataFolder: the per-user folder for the working files "UserWTText.png" and "Preview.jpg",
     // ending with the path separator.
@@ -43,23 +39,6 @@ public:
     bool CheckDublicate = false;
     QString SavePath;
     bool OriginalFileName = false;
-    int WTType = 0;
-    int WTAngleType = 1;
-    bool WTPaintType = false;
-    QString DrawImgPath;
-    QString DrawText;
-    TFont WTText_Font;
-    int WTText_Size = 0;
-    TColor32 WTText_Color = 0;
-    int WTText_RenderQuality = 0;
-    bool WTTextSized = false;
-    int WTSize = 0;
-    int WTBlend = 0;
-    int WTRotate = 0;
-    bool NeedResize = false;
-    int ResizeW = 0;
-    int ResizeH = 0;
-    bool Proportional = true;
     bool SaveNewFormat = false;
     QString SaveToFormat;
     // Standing answer to a name conflict: -1 ask; 1 replace all; 2 replace this photo; 3 new name
@@ -67,7 +46,6 @@ public:
     int ReplaceFiles = -1;
     int WT_Type_USER = 0;
     int WT_Type_Random_Fill = 0;
-    std::array<std::uint8_t, 4> WT_Type_Linear{};
     TWT_Type_Linear_Fill WT_Type_LinearFill = wt_lfCenter;
     TWT_Type_Linear_Color WT_Type_LinearColor = wt_lc_Transparent;
     // Folder of the working files, ending with the path separator.
@@ -76,6 +54,8 @@ public:
     // Appends a photo: learns its upright size and makes its thumbnail. An unreadable photo is
     // still added, with size 0 x 0 and a transparent thumbnail.
     void AddWaterMark(const QString& path);
+    // Appends a photo whose size and thumbnail were read already (ReadPhotoInfo, on a worker).
+    void AddWaterMark(const QString& path, TPhotoInfo info);
     void ClearAllWT();
     int WTCount() const { return int(WaterMarks.size()); }
     // Writes the results: all photos for -1, otherwise the photo at that position. Reports what
@@ -98,6 +78,8 @@ public:
     // Target path of the photo at IMGNum; with NeedNEW a time-stamped copy name. Empty when
     // SavePath is empty.
     QString GetSaveFileName(int IMGNum, bool NeedNEW) const;
+    // The same for a photo path at position IMGNum, whatever the list holds now.
+    QString SaveFileNameFor(const QString& photoPath, int IMGNum, bool NeedNEW) const;
 
     // Where the batch reports progress and asks about name conflicts; either may be null (no
     // progress; without a question a conflict skips the photo). Not owned.
@@ -108,7 +90,7 @@ public:
     // The clock of the copy names' time stamps; local time unless a test sets another.
     void SetClock(std::function<QTime()> clock) { m_clock = std::move(clock); }
 
-    // The values drawing and writing a photo read, as a copy.
+    // The values drawing and writing a photo read, as a copy (for a worker or a batch).
     TWaterMarkSettings Settings() const;
     // The watermark as the placements start from it: the loaded picture, or the rendered text
     // (also written to "UserWTText.png" when writeTextFile is set).

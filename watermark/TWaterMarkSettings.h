@@ -22,15 +22,21 @@ enum : int { wtTopLeft = 1, wtTopRight = 2, wtBottomLeft = 3, wtBottomRight = 4 
 // Side codes found in the slots of WT_Type_Linear (slot 0 top, 1 left, 2 right, 3 bottom).
 enum : int { wtSideTop = 1, wtSideLeft = 2, wtSideRight = 3, wtSideBottom = 4 };
 
-// The job's values that drawing and writing one photo read. A copy, so that the work on a
-// photo depends on nothing that changes while a batch runs.
+// The font of a text watermark; only the face name is used (empty: "Arial").
+struct TFont {
+    QString Name;
+};
+
+// The job's values that drawing and writing one photo read. The job derives from it, so its
+// fields are declared once; a batch or a preview works on a copy, so that the work on a photo
+// depends on nothing that changes while it runs.
 struct TWaterMarkSettings {
     int WTType = 0;
     int WTAngleType = 1;
     bool WTPaintType = false;  // true: picture DrawImgPath; false: text DrawText
     QString DrawImgPath;
     QString DrawText;
-    QString FontName;
+    TFont WTText_Font;
     int WTText_Size = 0;
     TColor32 WTText_Color = 0;
     int WTText_RenderQuality = 0;
