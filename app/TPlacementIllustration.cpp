@@ -108,8 +108,10 @@ void DrawRandom(QPainter& p, const QRectF& r) {
 }
 
 void DrawLinear(QPainter& p, const QRectF& r, const std::array<std::uint8_t, 4>& sides) {
-    // Marks in a row along each side; sides not chosen are drawn faint.
-    const double w = r.width() * 0.14, h = w * 0.5, m = h * 0.25;
+    // Marks in a row along each side; sides not chosen are drawn faint. The left and right rows
+    // run between the top and bottom ones.
+    const double w = r.width() * 0.15, h = w * 0.5, m = h * 0.3;
+    const QRectF inner = r.adjusted(0, m + h * 1.5, 0, -(m + h * 1.5));
     constexpr int kAlong = 5, kDown = 3;
     for (int slot = 0; slot < 4; ++slot) {
         const int alpha = sides[std::size_t(slot)] != 0 ? 235 : 70;
@@ -120,9 +122,9 @@ void DrawLinear(QPainter& p, const QRectF& r, const std::array<std::uint8_t, 4>&
             QPointF c;
             if (slot == 0) c = {r.left() + r.width() * t, r.top() + m + h / 2};
             if (slot == 3) c = {r.left() + r.width() * t, r.bottom() - m - h / 2};
-            if (slot == 1) c = {r.left() + m + h / 2, r.top() + r.height() * t};
-            if (slot == 2) c = {r.right() - m - h / 2, r.top() + r.height() * t};
-            DrawMark(p, MarkAt(c, w * 0.8, h), horizontal ? 0 : 90, alpha);
+            if (slot == 1) c = {r.left() + m + h / 2, inner.top() + inner.height() * t};
+            if (slot == 2) c = {r.right() - m - h / 2, inner.top() + inner.height() * t};
+            DrawMark(p, MarkAt(c, w * 0.8, h), horizontal ? 0 : -90, alpha);
         }
     }
 }

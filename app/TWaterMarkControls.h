@@ -13,6 +13,11 @@
 //   a photo picked          -> controls.StartRender()
 //   BtnStart                -> controls.BtnStartClick()
 //   Apply()->batchFinished  -> the failure message when photos were not written
+//   no line selected any more -> controls.ShowPlaceholder()
+//
+// The photo list need not be locked while a preview renders: the render works on copies, and
+// picking another photo meanwhile only supersedes it (Scheduler().renderRunning tells when one
+// runs, for a busy indicator).
 
 #include <QObject>
 #include <QPointer>

@@ -259,12 +259,15 @@ QWidget* TWaterMarkPanel::BuildLinearPage() {
         box->setToolTip(box->accessibleName());
         m_sides[std::size_t(slot)] = box;
     }
-    // At the top, left, right and bottom edges of the picture.
-    layout->addWidget(m_sides[0], 0, 1, Qt::AlignHCenter);
-    layout->addWidget(m_sides[1], 1, 0, Qt::AlignVCenter);
-    layout->addWidget(illustration, 1, 1);
-    layout->addWidget(m_sides[2], 1, 2, Qt::AlignVCenter);
-    layout->addWidget(m_sides[3], 2, 1, Qt::AlignHCenter);
+    // At the top, left, right and bottom edges of the picture, close to it.
+    illustration->setFixedSize(174, 116);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(4, 1);
+    layout->addWidget(m_sides[0], 0, 2, Qt::AlignHCenter);
+    layout->addWidget(m_sides[1], 1, 1, Qt::AlignVCenter);
+    layout->addWidget(illustration, 1, 2);
+    layout->addWidget(m_sides[2], 1, 3, Qt::AlignVCenter);
+    layout->addWidget(m_sides[3], 2, 2, Qt::AlignHCenter);
     return page;
 }
 
@@ -306,7 +309,7 @@ QWidget* TWaterMarkPanel::BuildSourcePages() {
 
     m_pagesParams->addWidget(image);
     m_pagesParams->addWidget(BuildTextPage());
-    m_pagesParams->setCurrentIndex(0);
+    ShowSourcePage(0);
     return m_pagesParams;
 }
 
@@ -557,8 +560,18 @@ void TWaterMarkPanel::SideClick(int slot, bool checked) {
 
 void TWaterMarkPanel::SourceClick(bool picture, bool checked) {
     if (!checked) return;
-    m_pagesParams->setCurrentIndex(picture ? 0 : 1);
+    ShowSourcePage(picture ? 0 : 1);
     StartRender();
+}
+
+void TWaterMarkPanel::ShowSourcePage(int index) {
+    // The hidden page takes no room, so the tabs below follow the shown page closely.
+    for (int page = 0; page < m_pagesParams->count(); ++page)
+        m_pagesParams->widget(page)->setSizePolicy(
+            page == index ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                          : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    m_pagesParams->setCurrentIndex(index);
+    m_pagesParams->adjustSize();
 }
 
 void TWaterMarkPanel::BtnOpenWTImageClick() {

@@ -95,6 +95,7 @@ private:
     void CornerClick(int code, bool checked);
     void SideClick(int slot, bool checked);
     void SourceClick(bool picture, bool checked);
+    void ShowSourcePage(int index);
     void SetCorner(int code);
 
     TWaterMarkList* m_job = nullptr;

@@ -57,6 +57,7 @@ private slots:
     void fontSizeSpinner();
     void setValuesSetsThePageOnly();
     void everyControlHasAnAccessibleName();
+    void tabOrderFollowsThePanel();
 
 private:
     // Runs the named steps: "next", "back", "combo:<i>" (the user picks item i), "menu:<i>".
@@ -410,6 +411,32 @@ void TestWaterMarkPanel::everyControlHasAnAccessibleName() {
                            QLatin1Char(')');
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+void TestWaterMarkPanel::tabOrderFollowsThePanel() {
+    QApplication::setActiveWindow(m_panel.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_panel.get()));
+    auto* first = Find<QToolButton>(*m_panel, "BtnTypeBack");
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(first->hasFocus());
+    QStringList order;
+    for (int i = 0; i < 30; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* named = focused;
+        while (named && named->objectName().isEmpty()) named = named->parentWidget();
+        order << (named ? named->objectName() : QStringLiteral("?"));
+        QTest::keyClick(focused, Qt::Key_Tab);
+        if (QApplication::focusWidget() == first) break;
+    }
+    // Top to bottom; a row of radio buttons is one stop (the arrows move within it).
+    const QStringList expected{
+        QStringLiteral("BtnTypeBack"),         QStringLiteral("ComboBoxWTType"),
+        QStringLiteral("BtnTypeNext"),         QStringLiteral("RadioTopLeft"),
+        QStringLiteral("RadioBottomLeft"),     QStringLiteral("RB_WTImage"),
+        QStringLiteral("EditWTFile"),          QStringLiteral("BtnOpenWTImage"),
+        QStringLiteral("qt_tabwidget_tabbar"), QStringLiteral("ComboBoxWTSize"),
+        QStringLiteral("ComboBoxWTBlend"),     QStringLiteral("ComboBoxWTRotate")};
+    QCOMPARE(order, expected);
 }
 
 QTEST_MAIN(TestWaterMarkPanel)

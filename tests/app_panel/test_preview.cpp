@@ -2,6 +2,7 @@
 // superseded render never reaching the screen, the preview pass's placeholders, the pixels of
 // the engine's render, and no preview during a batch.
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +14,13 @@
 
 #include "PanelTestSupport.h"
 #include "TJobSetup.h"
+#include "TPreviewArea.h"
 #include "TPreviewRender.h"
 #include "TPreviewScheduler.h"
 #include "TQImageBridge.h"
+#include "TWaterMarkControls.h"
 #include "TWaterMarkList.h"
+#include "TWaterMarkPanel.h"
 
 using panel_test::FirstDifference;
 
@@ -60,6 +64,7 @@ private slots:
     void drawsWhatTheEngineDraws();
     void unreadablePhotoShowsThePlaceholder();
     void noPreviewDuringABatch();
+    void panelChangeReachesThePreviewArea();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -102,13 +107,28 @@ void TestPreviewScheduler::twoChangesInAPauseGiveOneRender() {
     m_scheduler->SetRenderFunction(PlainRender(&calls));
     QSignalSpy started(m_scheduler.get(), &TPreviewScheduler::renderStarted);
 
-    m_scheduler->StartRender();
-    QVERIFY(!started.wait(300));
-    m_scheduler->StartRender();
-    QElapsedTimer sinceSecond;
-    sinceSecond.start();
-    QVERIFY(started.wait(2000));
-    QVERIFY2(sinceSecond.elapsed() >= 490, qPrintable(QString::number(sinceSecond.elapsed())));
+    // The second change comes 300 ms after the first. A machine so busy that the test itself
+    // stalled past the delay proves nothing either way: try again.
+    bool judged = false;
+    for (int attempt = 0; attempt < 3 && !judged; ++attempt) {
+        m_scheduler->WaitForWorkers();
+        started.clear();
+        calls = 0;
+        m_scheduler->StartRender();
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        const bool renderedEarly = started.wait(300);
+        if (sinceFirst.elapsed() >= TPreviewScheduler::DelayMs - 20) continue;
+        QVERIFY(!renderedEarly);
+        m_scheduler->StartRender();
+        QElapsedTimer sinceSecond;
+        sinceSecond.start();
+        QVERIFY(started.wait(5000));
+        QVERIFY2(sinceSecond.elapsed() >= TPreviewScheduler::DelayMs - 10,
+                 qPrintable(QString::number(sinceSecond.elapsed())));
+        judged = true;
+    }
+    QVERIFY(judged);
     QCOMPARE(started.count(), 1);
     QVERIFY(!m_scheduler->TimerActive());
     m_scheduler->WaitForWorkers();
@@ -305,6 +325,30 @@ void TestPreviewScheduler::noPreviewDuringABatch() {
     QVERIFY(m_scheduler->TimerActive());
     QVERIFY(started.wait(2000));
     QCOMPARE(m_job->WTType, 3);
+}
+
+void TestPreviewScheduler::panelChangeReachesThePreviewArea() {
+    TWaterMarkControls controls(*m_job, nullptr);
+    controls.SetSelectionSource([] { return 0; });
+    controls.SetLogoPicturePath(m_logo);
+    TPreviewArea& area = *controls.PreviewArea();
+    area.resize(60, 60);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    // The placeholder is shown until a photo is drawn.
+    QCOMPARE(area.Picture().size(), QSize(16, 8));
+
+    QSignalSpy presented(&area, &TPreviewArea::picturePresented);
+    auto* size = controls.Panel()->findChild<QComboBox*>(QStringLiteral("ComboBoxWTSize"));
+    size->setCurrentIndex(4);
+    emit size->activated(4);
+    QVERIFY(presented.wait(5000));
+    QCOMPARE(area.Picture().size(), QSize(96, 64));
+    QCOMPARE(m_job->WTSize, 50);
+    // Shrunk to the area with the photo's proportions.
+    const QSize fit = area.FitSize();
+    QCOMPARE(area.FittedPicture().size(), QSize(96, 64).scaled(fit, Qt::KeepAspectRatio));
+    controls.Scheduler().WaitForWorkers();
 }
 
 QTEST_MAIN(TestPreviewScheduler)
