@@ -36,6 +36,10 @@
 #include "TWaterMarkList.h"
 #include "TWaterMarkPanel.h"
 #include "TWindowTestSupport.h"
+#include "TestFiles.h"
+
+using testing_tessary::ReadAll;
+using testing_tessary::WriteAll;
 
 namespace {
 
