@@ -57,10 +57,8 @@ bool RunPhoto(const QString& photo, const QString& out, TSteps& t) {
     // The heaviest drawing a batch does: a photo-sized, half-transparent layer over the photo.
     TBitmap32 layer(bitmap.Width(), bitmap.Height());
     layer.Clear(0x80FFFFFF);
-    layer.DrawMode = dmBlend;
-    layer.CombineMode = cmMerge;
-    layer.MasterAlpha = 191;
-    t.Blend.push_back(TimeMs([&] { layer.DrawTo(bitmap, 0, 0); return true; }, ok));
+    const TCombine merge{cmMerge, 191};
+    t.Blend.push_back(TimeMs([&] { layer.DrawTo(bitmap, 0, 0, merge); return true; }, ok));
     auto save = [&](const char* ext) {
         return TimeMs([&] { return SaveBitmap32ToFile(&bitmap, out + QLatin1String(ext), -1); },
                       ok);

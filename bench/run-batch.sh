@@ -15,6 +15,7 @@
 #
 # Usage: bench/run-batch.sh            environment: CLASSES="24mp 12mp" JOBS_LIST="1 2"
 #                                      REPEAT=2 (best of) CORPUS=/tmp/tessary-corpus
+#                                      MAKE_CORPUS=<repo>/../shared/bench/make_corpus.sh
 #                                      WITH_IM_FILL=1 (ImageMagick's fill too: slow)
 #                                      BUILD=<repo>/build-bench WORK=/tmp/tessary-bench
 set -euo pipefail
@@ -27,8 +28,12 @@ WORK=${WORK:-/tmp/tessary-bench}
 CLASSES=${CLASSES:-"24mp 12mp"}
 JOBS_LIST=${JOBS_LIST:-"1 2"}
 REPEAT=${REPEAT:-2}
+# The corpus script lives beside the checkout, as the test data does; MAKE_CORPUS names another.
 MAKE_CORPUS=${MAKE_CORPUS:-$ROOT/../shared/bench/make_corpus.sh}
-[ -f "$MAKE_CORPUS" ] || MAKE_CORPUS=/work/shared/bench/make_corpus.sh
+[ -f "$MAKE_CORPUS" ] || {
+    echo "run-batch: no corpus script at $MAKE_CORPUS (set MAKE_CORPUS)" >&2
+    exit 2
+}
 IM=/usr/bin/convert # not a stand-in that may come first in PATH
 TIME=/usr/bin/time
 

@@ -5,7 +5,8 @@
 #   bench/run-codecs.sh [photos per class]      (default 5; CORPUS=... to use another corpus)
 #
 # Builds bench_codecs in build-bench/, makes the corpus with ../shared/bench/make_corpus.sh
-# when it is missing, and prints median milliseconds per photo and the peak memory.
+# (beside the checkout; MAKE_CORPUS=... for another) when it is missing, and prints median
+# milliseconds per photo and the peak memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 N=${1:-5}
@@ -14,8 +15,14 @@ BUILD=${BUILD:-build-bench}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 
+# The corpus script lives beside the checkout, as the test data does; MAKE_CORPUS names another.
+MAKE_CORPUS=${MAKE_CORPUS:-../shared/bench/make_corpus.sh}
 if [ ! -f "$CORPUS/manifest.tsv" ]; then
-  CORPUS="$CORPUS" bash ../shared/bench/make_corpus.sh >&2
+  [ -f "$MAKE_CORPUS" ] || {
+    echo "run-codecs: no corpus script at $MAKE_CORPUS (set MAKE_CORPUS)" >&2
+    exit 2
+  }
+  CORPUS="$CORPUS" bash "$MAKE_CORPUS" >&2
 fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j2 --target bench_codecs >/dev/null

@@ -1,5 +1,5 @@
 # The engine never links Widgets: the CLI and the windows drive the same engine.
-foreach(engine tessary_imaging tessary_watermark tessary_settings tessary_platform)
+foreach(engine tessary_core tessary_imaging tessary_watermark tessary_settings tessary_platform)
   if(TARGET ${engine})
     get_target_property(libs ${engine} LINK_LIBRARIES)
     if(libs)

@@ -7,7 +7,8 @@ if(TESSARY_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warning flags for our own targets only (third-party headers stay quiet).
+# Our own targets build without a single warning: any warning is an error there. Third-party
+# headers come in as system includes and stay quiet.
 function(tessary_target target)
-  target_compile_options(${target} PRIVATE -Werror=return-type)
+  target_compile_options(${target} PRIVATE -Werror)
 endfunction()

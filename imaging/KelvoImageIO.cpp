@@ -2,11 +2,11 @@
 // caller's bitmap untouched on every failure.
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <exception>
 #include <new>
 
 #include "KelvoImageUtils.h"
+#include "TAtomicFile.h"
 #include "TPictureCodec.h"
 
 namespace {
@@ -69,16 +69,6 @@ void TakePixels(TBitmap32& target, TBitmap32&& decoded, TPictureMetadata&& meta)
     target.DrawMode = dmBlend;
     target.Metadata =
         meta.IsEmpty() ? nullptr : std::make_shared<const TPictureMetadata>(std::move(meta));
-}
-
-// Writes the whole of `data` to FileName, replacing an existing file only once all is written.
-bool WriteAtomically(const QString& fileName, const QByteArray& data, QString& error) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -175,7 +165,7 @@ TSaveResult SaveBitmap32ToFileEx(const TBitmap32& Bitmap, const QString& FileNam
         result.Error = QString::fromUtf8(e.what());
         return result;
     }
-    if (!WriteAtomically(FileName, encoded, result.Error)) return result;
+    if (!WriteFileAtomically(FileName, encoded, &result.Error)) return result;
     result.Outcome = TSaveOutcome::Written;
     return result;
 }

@@ -20,7 +20,13 @@ void LoadPictureToBitmap32(TBitmap32* Bitmap, const QString& FileName, int Width
 // The upright size of a picture file without decoding all of it where the format allows.
 bool ReadPictureSize(const QString& FileName, QSize& Size, QString& ErrorText);
 
+// Scales Bitmap (fitted into NewWidth x NewHeight when Proportional) by drawing it bilinearly
+// onto its new, transparent pixels, combined by its own DrawMode and MasterAlpha; a dmBlend
+// bitmap with a master alpha below 255 comes out with its alpha scaled and its colour kept.
 bool ResizeBitmap32(TBitmap32* Bitmap, int NewWidth, int NewHeight, bool Proportional);
+// The same, combined as the caller says instead of by Bitmap's own properties.
+bool ResizeBitmap32(TBitmap32* Bitmap, int NewWidth, int NewHeight, bool Proportional,
+                    TCombine Combine);
 bool MakeThumbnail32(const TBitmap32* Src, TBitmap32* Dst, int Width, int Height,
                      bool Proportional);
 

@@ -11,14 +11,29 @@
 #include "TRect.h"
 #include "TResampler.h"
 
-// How a bitmap's pixels combine with the destination when it is drawn.
+// How a bitmap's pixels combine with the destination when it is drawn by its own mode.
 // dmCustom without a combine handler acts as dmOpaque.
 enum TDrawMode { dmOpaque, dmBlend, dmCustom };
-// cmBlend: every channel, alpha included, follows the blend rule.
-// cmMerge: colour channels follow the blend rule, alpha follows "over" compositing, so an
-// opaque destination stays opaque.
-enum TCombineMode { cmBlend, cmMerge };
-enum TWrapMode { wmClamp, wmRepeat, wmMirror };
+
+// How one drawing combines each sample S with the destination pixel D. The weight of a sample is
+// w = Sa/255 * MasterAlpha/255; a weight of 0 leaves D as it was, a weight of 1 copies S.
+enum TCombineMode {
+    // D becomes S, all four channels, whatever the weight.
+    cmCopy,
+    // Colour D + (S - D) * w, alpha Da + (255 - Da) * w: for an opaque destination (the photo),
+    // which stays opaque.
+    cmMerge,
+    // Straight-alpha "over": alpha as cmMerge, colour (S * w + D * Da/255 * (1 - w)) / alpha.
+    // On a transparent destination the sample keeps its colour and gets alpha Sa * MasterAlpha;
+    // on an opaque one the result equals cmMerge.
+    cmOver,
+};
+
+// The combining of one drawing, given with the call.
+struct TCombine {
+    TCombineMode Mode = cmCopy;
+    std::uint8_t MasterAlpha = 255;
+};
 
 class TAffineTransformation;
 
@@ -32,13 +47,11 @@ struct TUninitialisedAllocator : std::allocator<T> {
     };
     using std::allocator<T>::allocator;
     template <typename U>
-    void construct(U* p) noexcept
-    {
+    void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;
     }
     template <typename U, typename... Args>
-    void construct(U* p, Args&&... args)
-    {
+    void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };
@@ -70,8 +83,7 @@ public:
     TColor32* Bits() { return m_pixels.data(); }
     const TColor32* Bits() const { return m_pixels.data(); }
     TColor32* ScanLine(int y) { return m_pixels.data() + std::size_t(y) * std::size_t(m_width); }
-    const TColor32* ScanLine(int y) const
-    {
+    const TColor32* ScanLine(int y) const {
         return m_pixels.data() + std::size_t(y) * std::size_t(m_width);
     }
     TColor32 Pixel(int x, int y) const { return ScanLine(y)[x]; }
@@ -86,20 +98,22 @@ public:
     void TakePixels(TBitmap32& other);
 
     // Draw this bitmap onto dst with its top-left corner at (x, y), clipped, unscaled.
-    void DrawTo(TBitmap32& dst, int x, int y) const;
-    // Draw the whole of this bitmap stretched into dstRect of dst.
-    void DrawTo(TBitmap32& dst, const TRect& dstRect) const;
-    // Draw srcRect of src, stretched into dstRect of this bitmap, sampled with src's resampler
-    // and combined by src's draw mode and master alpha.
-    void Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& src);
+    void DrawTo(TBitmap32& dst, int x, int y, TCombine combine) const;
+    // The same, combined by this bitmap's own DrawMode and MasterAlpha (OwnCombine).
+    void DrawTo(TBitmap32& dst, int x, int y) const { DrawTo(dst, x, y, OwnCombine()); }
+    // Draw srcRect of src, stretched into dstRect of this bitmap, sampled with src's resampler.
+    void Draw(const TRect& dstRect, const TRect& srcRect, const TBitmap32& src, TCombine combine);
 
-    // Properties, named as the imaging platform names them.
+    // What drawing by this bitmap's own properties means: dmBlend composes "over" with the
+    // master alpha, so that a translucent picture keeps its colour on a transparent bitmap;
+    // dmOpaque and dmCustom copy.
+    TCombine OwnCombine() const { return {DrawMode == dmBlend ? cmOver : cmCopy, MasterAlpha}; }
+
+    // The bitmap's own drawing properties: loading sets dmBlend, and the resize and thumbnail
+    // routines draw a picture by them.
     TDrawMode DrawMode = dmOpaque;
     std::uint8_t MasterAlpha = 255;
     TResampler Resampler;
-    TCombineMode CombineMode = cmBlend;
-    TWrapMode WrapMode = wmClamp;
-    TColor32 OuterColor = 0;
     // EXIF, IPTC, XMP and ICC profile of the file the pixels came from; null when none.
     std::shared_ptr<const TPictureMetadata> Metadata;
 
@@ -110,5 +124,6 @@ private:
 };
 
 // Draw src onto dst through an affine transformation, sampled bilinearly (with transparent
-// edges when src's resampler asks for them) and combined by src's draw mode and master alpha.
-void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& transformation);
+// edges when src's resampler asks for them).
+void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& transformation,
+               TCombine combine);

@@ -1,7 +1,8 @@
 #pragma once
 
-// How pixels outside the source are seen by a sampler.
-enum TPixelAccessMode { pamUnsafe, pamSafe, pamWrap, pamTransparentEdge };
+// How pixels outside the source are seen by a sampler: as the nearest edge pixel, or as fully
+// transparent (the edges of a turned picture then fade out).
+enum TPixelAccessMode { pamSafe, pamTransparentEdge };
 
 enum class TResamplerKind { Nearest, Linear, Draft };
 

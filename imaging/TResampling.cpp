@@ -11,14 +11,13 @@ namespace {
 // Source taps of one destination coordinate along one axis. Index -1 is a tap outside the
 // source seen as fully transparent.
 struct TTapTable {
-    std::vector<int> First;   // per destination coordinate: offset into Index/Weight
+    std::vector<int> First;  // per destination coordinate: offset into Index/Weight
     std::vector<int> Count;
     std::vector<int> Index;
     std::vector<float> Weight;
 };
 
-float TapWeight(TResamplerKind kind, double scale, double center, double lo, double hi, int j)
-{
+float TapWeight(TResamplerKind kind, double scale, double center, double lo, double hi, int j) {
     if (kind == TResamplerKind::Draft && scale < 1) {
         // Box: overlap of source pixel [j, j+1) with the destination pixel's footprint.
         return float(std::max(0.0, std::min(hi, j + 1.0) - std::max(lo, double(j))));
@@ -29,8 +28,7 @@ float TapWeight(TResamplerKind kind, double scale, double center, double lo, dou
 
 // Builds the taps for destination coordinates [0, dn) over source span [s0, s0 + sn) inside a
 // bitmap of extent [0, limit).
-TTapTable BuildTaps(TResamplerKind kind, TPixelAccessMode mode, int dn, int s0, int sn, int limit)
-{
+TTapTable BuildTaps(TResamplerKind kind, TPixelAccessMode mode, int dn, int s0, int sn, int limit) {
     TTapTable t;
     t.First.resize(dn);
     t.Count.resize(dn);
@@ -51,7 +49,8 @@ TTapTable BuildTaps(TResamplerKind kind, TPixelAccessMode mode, int dn, int s0, 
             const float w = TapWeight(kind, scale, center, lo, hi, j);
             if (w <= 0) continue;
             int index = j;
-            if (j < 0 || j >= limit) index = mode == pamTransparentEdge ? -1 : std::clamp(j, 0, limit - 1);
+            if (j < 0 || j >= limit)
+                index = mode == pamTransparentEdge ? -1 : std::clamp(j, 0, limit - 1);
             t.Index.push_back(index);
             t.Weight.push_back(w);
             sum += w;
@@ -62,36 +61,34 @@ TTapTable BuildTaps(TResamplerKind kind, TPixelAccessMode mode, int dn, int s0, 
     return t;
 }
 
-TColor32 Unpremultiply(float a, float r, float g, float b)
-{
+TColor32 Unpremultiply(float a, float r, float g, float b) {
     if (a <= 0.0f) return 0;
     const float inv = 1.0f / a;
     const auto channel = [](float v) { return std::uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-    return (channel(a) << 24) | (channel(r * inv) << 16) | (channel(g * inv) << 8) | channel(b * inv);
+    return (channel(a) << 24) | (channel(r * inv) << 16) | (channel(g * inv) << 8) |
+           channel(b * inv);
 }
 
 void NearestRows(TBitmap32& dst, const TRect& clip, const TRect& dstRect, const TBitmap32& src,
-                 const TTapTable& tx, const TTapTable& ty)
-{
+                 const TTapTable& tx, const TTapTable& ty, TCombine combine) {
     std::vector<TColor32> row(clip.Width());
     for (int y = clip.Top; y < clip.Bottom; ++y) {
         const TColor32* s = src.ScanLine(ty.Index[ty.First[y - dstRect.Top]]);
         for (int x = clip.Left; x < clip.Right; ++x)
             row[x - clip.Left] = s[tx.Index[tx.First[x - dstRect.Left]]];
-        blend::CombineRow(dst.ScanLine(y) + clip.Left, row.data(), row.size(), src.DrawMode,
-                          src.CombineMode, src.MasterAlpha);
+        blend::CombineRow(dst.ScanLine(y) + clip.Left, row.data(), row.size(), combine);
     }
 }
 
 void FilteredRows(TBitmap32& dst, const TRect& clip, const TRect& dstRect, const TBitmap32& src,
-                  const TTapTable& tx, const TTapTable& ty)
-{
+                  const TTapTable& tx, const TTapTable& ty, TCombine combine) {
     // Source columns the clipped destination needs.
     int colLo = src.Width(), colHi = -1;
     for (int x = clip.Left; x < clip.Right; ++x) {
         const int i = x - dstRect.Left;
         for (int k = tx.First[i]; k < tx.First[i] + tx.Count[i]; ++k)
-            if (tx.Index[k] >= 0) colLo = std::min(colLo, tx.Index[k]), colHi = std::max(colHi, tx.Index[k]);
+            if (tx.Index[k] >= 0)
+                colLo = std::min(colLo, tx.Index[k]), colHi = std::max(colHi, tx.Index[k]);
     }
     const int cols = std::max(0, colHi - colLo + 1);
     std::vector<float> acc(std::size_t(cols) * 4);
@@ -126,17 +123,16 @@ void FilteredRows(TBitmap32& dst, const TRect& clip, const TRect& dstRect, const
             }
             row[x - clip.Left] = Unpremultiply(sa, sr, sg, sb);
         }
-        blend::CombineRow(dst.ScanLine(y) + clip.Left, row.data(), row.size(), src.DrawMode,
-                          src.CombineMode, src.MasterAlpha);
+        blend::CombineRow(dst.ScanLine(y) + clip.Left, row.data(), row.size(), combine);
     }
 }
 
 }  // namespace
 
-void StretchDraw(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src, const TRect& srcRect)
-{
+void StretchDraw(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src, const TRect& srcRect,
+                 TCombine combine) {
     if (dstRect.IsEmpty() || srcRect.IsEmpty() || src.Empty() || dst.Empty()) return;
-    if (src.DrawMode == dmBlend && src.MasterAlpha == 0) return;
+    if (combine.Mode != cmCopy && combine.MasterAlpha == 0) return;
     const TRect s{std::max(srcRect.Left, 0), std::max(srcRect.Top, 0),
                   std::min(srcRect.Right, src.Width()), std::min(srcRect.Bottom, src.Height())};
     if (s.IsEmpty()) return;
@@ -145,10 +141,12 @@ void StretchDraw(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src, con
     if (clip.IsEmpty()) return;
 
     const TResampler& r = src.Resampler;
-    const TTapTable tx = BuildTaps(r.Kind, r.PixelAccessMode, dstRect.Width(), s.Left, s.Width(), src.Width());
-    const TTapTable ty = BuildTaps(r.Kind, r.PixelAccessMode, dstRect.Height(), s.Top, s.Height(), src.Height());
+    const TTapTable tx =
+        BuildTaps(r.Kind, r.PixelAccessMode, dstRect.Width(), s.Left, s.Width(), src.Width());
+    const TTapTable ty =
+        BuildTaps(r.Kind, r.PixelAccessMode, dstRect.Height(), s.Top, s.Height(), src.Height());
     if (r.Kind == TResamplerKind::Nearest)
-        NearestRows(dst, clip, dstRect, src, tx, ty);
+        NearestRows(dst, clip, dstRect, src, tx, ty, combine);
     else
-        FilteredRows(dst, clip, dstRect, src, tx, ty);
+        FilteredRows(dst, clip, dstRect, src, tx, ty, combine);
 }

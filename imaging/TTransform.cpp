@@ -11,8 +11,7 @@ namespace {
 // Bilinear sample at (u, v), pixel centres on whole coordinates, weighted by alpha.
 // Outside `area` a tap is transparent (transparent edges) or clamped to the edge.
 TColor32 SampleBilinear(const TBitmap32& src, const TRect& area, bool transparentEdge, double u,
-                        double v)
-{
+                        double v) {
     const double fu = std::floor(u), fv = std::floor(v);
     const int x0 = int(fu), y0 = int(fv);
     const float ax = float(u - fu), ay = float(v - fv);
@@ -41,10 +40,10 @@ TColor32 SampleBilinear(const TBitmap32& src, const TRect& area, bool transparen
 
 }  // namespace
 
-void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& transformation)
-{
+void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation& transformation,
+               TCombine combine) {
     if (&dst == &src || dst.Empty() || src.Empty()) return;
-    if (src.DrawMode == dmBlend && src.MasterAlpha == 0) return;
+    if (combine.Mode != cmCopy && combine.MasterAlpha == 0) return;
     TRect area = transformation.SrcRect;
     if (area.IsEmpty()) area = src.BoundsRect();
     area = {std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, src.Width()),
@@ -64,8 +63,10 @@ void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation
             minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
             minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
         }
-    const int left = std::max(0, int(std::floor(minX))), right = std::min(dst.Width(), int(std::ceil(maxX)) + 1);
-    const int top = std::max(0, int(std::floor(minY))), bottom = std::min(dst.Height(), int(std::ceil(maxY)) + 1);
+    const int left = std::max(0, int(std::floor(minX))),
+              right = std::min(dst.Width(), int(std::ceil(maxX)) + 1);
+    const int top = std::max(0, int(std::floor(minY))),
+              bottom = std::min(dst.Height(), int(std::ceil(maxY)) + 1);
     if (right <= left || bottom <= top) return;
 
     const bool transparentEdge = src.Resampler.PixelAccessMode == pamTransparentEdge;
@@ -75,17 +76,18 @@ void Transform(TBitmap32& dst, const TBitmap32& src, const TAffineTransformation
         for (int x = left; x < right; ++x) {
             const double u = m[0] * x + m[1] * y + m[2];
             const double v = m[3] * x + m[4] * y + m[5];
-            const bool near = u > area.Left - 1.0 && u < area.Right && v > area.Top - 1.0 && v < area.Bottom;
-            const bool within = u >= area.Left - 0.5 && u <= area.Right - 0.5 && v >= area.Top - 0.5 &&
-                                v <= area.Bottom - 0.5;
+            const bool near =
+                u > area.Left - 1.0 && u < area.Right && v > area.Top - 1.0 && v < area.Bottom;
+            const bool within = u >= area.Left - 0.5 && u <= area.Right - 0.5 &&
+                                v >= area.Top - 0.5 && v <= area.Bottom - 0.5;
             if (transparentEdge ? !near : !within) {
-                // Outside the picture: a transparent sample (which leaves a blend unchanged).
-                row[x - left] = src.DrawMode == dmBlend ? 0 : dst.Pixel(x, y);
+                // Outside the picture the destination stays: a copy takes it back, any other
+                // mode leaves it unchanged under a transparent sample.
+                row[x - left] = combine.Mode == cmCopy ? dst.Pixel(x, y) : 0;
                 continue;
             }
             row[x - left] = SampleBilinear(src, area, transparentEdge, u, v);
         }
-        blend::CombineRow(dst.ScanLine(y) + left, row.data(), row.size(), src.DrawMode,
-                          src.CombineMode, src.MasterAlpha);
+        blend::CombineRow(dst.ScanLine(y) + left, row.data(), row.size(), combine);
     }
 }

@@ -1,14 +1,15 @@
 #include "TProjectFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <variant>
 
+#include "TAtomicFile.h"
 #include "TIniFile.h"
 
 namespace {
 
 // Far beyond any real project; a larger file is not one.
-constexpr qint64 kMaxProjectSize = 64 * 1024 * 1024;
+constexpr qint64 kMaxProjectSize = qint64{64} * 1024 * 1024;
 
 constexpr QStringView kImages = u"IMAGES";
 constexpr QStringView kSettings = u"SETTINGS";
@@ -31,34 +32,77 @@ QStringList ReadImages(const TIniFile& ini) {
     return images;
 }
 
-void ReadSource(const TIniFile& ini, TProjectData& data) {
-    const TProjectData defaults;
-    if (data.WTTypeUse == 1) {
-        data.ImageFile = ini.ReadString(kSettings, u"ImageFile", defaults.ImageFile);
-    } else if (data.WTTypeUse == 2) {
-        data.WTText = ini.ReadString(kSettings, u"WTText", defaults.WTText);
-        data.WTTextSized = ini.ReadBool(kSettings, u"WTTextSized", defaults.WTTextSized);
-        data.WTTextFont = ini.ReadString(kSettings, u"WTTextFont", defaults.WTTextFont);
-        data.WTTextSize = ini.ReadInteger(kSettings, u"WTTextSize", defaults.WTTextSize);
-        data.WTTextColor = ini.ReadInteger(kSettings, u"WTTextColor", defaults.WTTextColor);
-        data.WTTextRenderQ = ini.ReadInteger(kSettings, u"WTTextRenderQ", defaults.WTTextRenderQ);
+// Which watermark source a key belongs to: its keys are read and written only for that source.
+enum class TKeyGroup { Always, Picture, Text };
+
+// One key of the "SETTINGS" section and the field it holds.
+struct TSettingsKey {
+    QStringView name;
+    std::variant<int TProjectData::*, bool TProjectData::*, QString TProjectData::*> field;
+    TKeyGroup group;
+};
+
+// The one list of the section's keys, in file order, for reading and for writing. "WTTypeUse"
+// comes first: it decides which source's keys follow.
+const TSettingsKey kSettingsKeys[] = {
+    {u"WTTypeUse", &TProjectData::WTTypeUse, TKeyGroup::Always},
+    {u"ImageFile", &TProjectData::ImageFile, TKeyGroup::Picture},
+    {u"WTText", &TProjectData::WTText, TKeyGroup::Text},
+    {u"WTTextSized", &TProjectData::WTTextSized, TKeyGroup::Text},
+    {u"WTTextFont", &TProjectData::WTTextFont, TKeyGroup::Text},
+    {u"WTTextSize", &TProjectData::WTTextSize, TKeyGroup::Text},
+    {u"WTTextColor", &TProjectData::WTTextColor, TKeyGroup::Text},
+    {u"WTTextRenderQ", &TProjectData::WTTextRenderQ, TKeyGroup::Text},
+    {u"WTAngle", &TProjectData::WTAngle, TKeyGroup::Always},
+    {u"WTSize", &TProjectData::WTSize, TKeyGroup::Always},
+    {u"WTTextBlend", &TProjectData::WTTextBlend, TKeyGroup::Always},
+    {u"WTSaveTo", &TProjectData::WTSaveTo, TKeyGroup::Always},
+    {u"WTSaveParam", &TProjectData::WTSaveParam, TKeyGroup::Always},
+    {u"WTType", &TProjectData::WTType, TKeyGroup::Always},
+};
+
+bool InGroup(TKeyGroup group, int wtTypeUse) {
+    switch (group) {
+        case TKeyGroup::Picture:
+            return wtTypeUse == 1;
+        case TKeyGroup::Text:
+            return wtTypeUse == 2;
+        case TKeyGroup::Always:
+            break;
     }
+    return true;
+}
+
+// A field still holding its default reads with that default as the fallback.
+void ReadValue(const TIniFile& ini, QStringView key, int& value) {
+    value = ini.ReadInteger(kSettings, key, value);
+}
+void ReadValue(const TIniFile& ini, QStringView key, bool& value) {
+    value = ini.ReadBool(kSettings, key, value);
+}
+void ReadValue(const TIniFile& ini, QStringView key, QString& value) {
+    value = ini.ReadString(kSettings, key, value);
+}
+
+void WriteValue(TIniFile& ini, QStringView key, int value) {
+    ini.WriteInteger(kSettings, key, value);
+}
+void WriteValue(TIniFile& ini, QStringView key, bool value) {
+    ini.WriteBool(kSettings, key, value);
+}
+void WriteValue(TIniFile& ini, QStringView key, const QString& value) {
+    ini.WriteString(kSettings, key, value);
 }
 
 }  // namespace
 
 TProjectData ProjectFromIni(const TIniFile& ini) {
-    const TProjectData defaults;
-    TProjectData data;
+    TProjectData data;  // every field at its default until its key is read
     data.Images = ReadImages(ini);
-    data.WTTypeUse = ini.ReadInteger(kSettings, u"WTTypeUse", defaults.WTTypeUse);
-    ReadSource(ini, data);
-    data.WTAngle = ini.ReadInteger(kSettings, u"WTAngle", defaults.WTAngle);
-    data.WTSize = ini.ReadInteger(kSettings, u"WTSize", defaults.WTSize);
-    data.WTTextBlend = ini.ReadInteger(kSettings, u"WTTextBlend", defaults.WTTextBlend);
-    data.WTSaveTo = ini.ReadString(kSettings, u"WTSaveTo", defaults.WTSaveTo);
-    data.WTSaveParam = ini.ReadBool(kSettings, u"WTSaveParam", defaults.WTSaveParam);
-    data.WTType = ini.ReadInteger(kSettings, u"WTType", defaults.WTType);
+    // Each key's group is checked against the "WTTypeUse" read before it.
+    for (const TSettingsKey& key : kSettingsKeys)
+        if (InGroup(key.group, data.WTTypeUse))
+            std::visit([&](auto field) { ReadValue(ini, key.name, data.*field); }, key.field);
     return data;
 }
 
@@ -72,24 +116,12 @@ void ProjectToIni(const TProjectData& data, TIniFile& ini) {
     ini.WriteInteger(kImages, u"ImageCount", static_cast<int>(data.Images.size()) - 1);
     for (qsizetype i = 0; i < data.Images.size(); ++i)
         ini.WriteString(kImages, QString::number(i), data.Images[i]);
-    if (data.WTTypeUse == 1) {
-        ini.WriteInteger(kSettings, u"WTTypeUse", 1);
-        ini.WriteString(kSettings, u"ImageFile", data.ImageFile);
-    } else {
-        ini.WriteInteger(kSettings, u"WTTypeUse", 2);
-        ini.WriteString(kSettings, u"WTText", data.WTText);
-        ini.WriteBool(kSettings, u"WTTextSized", data.WTTextSized);
-        ini.WriteString(kSettings, u"WTTextFont", data.WTTextFont);
-        ini.WriteInteger(kSettings, u"WTTextSize", data.WTTextSize);
-        ini.WriteInteger(kSettings, u"WTTextColor", data.WTTextColor);
-        ini.WriteInteger(kSettings, u"WTTextRenderQ", data.WTTextRenderQ);
-    }
-    ini.WriteInteger(kSettings, u"WTAngle", data.WTAngle);
-    ini.WriteInteger(kSettings, u"WTSize", data.WTSize);
-    ini.WriteInteger(kSettings, u"WTTextBlend", data.WTTextBlend);
-    ini.WriteString(kSettings, u"WTSaveTo", data.WTSaveTo);
-    ini.WriteBool(kSettings, u"WTSaveParam", data.WTSaveParam);
-    ini.WriteInteger(kSettings, u"WTType", data.WTType);
+    // A project always names a source: anything but a picture is saved as text.
+    TProjectData written = data;
+    written.WTTypeUse = data.WTTypeUse == 1 ? 1 : 2;
+    for (const TSettingsKey& key : kSettingsKeys)
+        if (InGroup(key.group, written.WTTypeUse))
+            std::visit([&](auto field) { WriteValue(ini, key.name, written.*field); }, key.field);
 }
 
 bool WriteProjectFile(const QString& path, const TProjectData& data) {
@@ -100,9 +132,5 @@ bool WriteProjectFile(const QString& path, const TProjectData& data) {
         ini = TIniFile::FromBytes(*bytes);
     }
     ProjectToIni(data, ini);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = ini.ToBytes();
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+    return WriteFileAtomically(path, ini.ToBytes());
 }

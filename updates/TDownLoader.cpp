@@ -1,26 +1,12 @@
 #include "TDownLoader.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSaveFile>
 
 #include "OtherFunc.h"
+#include "TAtomicFile.h"
 #include "TSettingsValues.h"
-
-namespace {
-
-bool WriteAtomically(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
-}
-
-}  // namespace
 
 TDownLoader::TDownLoader(QObject* parent) : QThread(parent) {}
 
@@ -56,5 +42,6 @@ void TDownLoader::run() {
     const bool ok = reply->isFinished() && reply->error() == QNetworkReply::NoError && !tooLarge &&
                     body.size() <= kMaxBytes && (status == 0 || (status >= 200 && status < 300));
     delete reply;
-    WriteAtomically(FToFolder, ok ? body : QByteArray());
+    // The answer is at most kMaxBytes, so it is kept whole in memory and written in one step.
+    WriteFileAtomically(FToFolder, ok ? body : QByteArray(), TMissingFolder::Create);
 }

@@ -1,8 +1,8 @@
 // The placements that lay the watermark once: corner and centre, and the dispatch by WTType.
 #include "KelvoImageUtils.h"
-#include "WaterMarkPlacements.h"
 #include "WaterMarkBlend.h"
 #include "WaterMarkGeometry.h"
+#include "WaterMarkPlacements.h"
 
 namespace {
 QSize SizeOf(const TBitmap32& bitmap) {
@@ -15,12 +15,12 @@ TBitmap32 PrepareWatermark(const TWaterMarkSettings& settings, const TBitmap32& 
     TBitmap32 a;
     a.Assign(watermark);
     a.Metadata.reset();
-    a.DrawMode = dmBlend;
-    a.CombineMode = cmBlend;
-    a.MasterAlpha = WatermarkMasterAlpha(settings.WTBlend);
     if (settings.ScalesWatermark()) {
+        // The transparency acts here for the first time: the fitted watermark keeps its colour
+        // and its alpha is scaled by the master alpha.
         const QSize box = WatermarkBox(photo, settings.WTSize);
-        ResizeBitmap32(&a, box.width(), box.height(), true);
+        ResizeBitmap32(&a, box.width(), box.height(), true,
+                       TCombine{cmOver, WatermarkMasterAlpha(settings.WTBlend)});
     }
     // A watermark fitted to nothing has nothing to turn.
     if (angle != 0 && !a.Empty()) RotateBitmap32(&a, float(angle));
@@ -37,7 +37,7 @@ void DrawCornerPlacement(const TPlacementInput& input, const TBitmap32& photo, T
     if (a.Empty()) return;
     const auto at =
         CornerPosition(s.WTAngleType, SizeOf(canvas), SizeOf(a), CornerMargin(s.WTSize));
-    DrawOver(a, canvas, at->x(), at->y());
+    DrawOver(a, WatermarkMasterAlpha(s.WTBlend), canvas, at->x(), at->y());
 }
 
 void DrawCentrePlacement(const TPlacementInput& input, const TBitmap32& photo, TBitmap32& canvas) {
@@ -48,7 +48,7 @@ void DrawCentrePlacement(const TPlacementInput& input, const TBitmap32& photo, T
         PrepareWatermark(input.Settings, input.Watermark, SizeOf(photo), input.Settings.WTRotate);
     if (a.Empty()) return;
     const QPoint at = CentrePosition(SizeOf(canvas), SizeOf(a));
-    DrawOver(a, canvas, at.x(), at.y());
+    DrawOver(a, WatermarkMasterAlpha(input.Settings.WTBlend), canvas, at.x(), at.y());
 }
 
 void DrawPlacement(const TPlacementInput& input, const TBitmap32& photo, TBitmap32& canvas) {

@@ -49,10 +49,8 @@ TSaveResult SaveResult(const TWaterMarkSettings& settings, TBitmap32& picture,
                        const QString& fileName) {
     if (fileName.isEmpty()) return {TSaveOutcome::Failed, QStringLiteral("no target file name")};
     if (settings.NeedResize && settings.ResizeW > 0 && settings.ResizeH > 0) {
-        const TDrawMode mode = picture.DrawMode;
-        picture.DrawMode = dmOpaque;
-        ResizeBitmap32(&picture, settings.ResizeW, settings.ResizeH, settings.Proportional);
-        picture.DrawMode = mode;
+        ResizeBitmap32(&picture, settings.ResizeW, settings.ResizeH, settings.Proportional,
+                       TCombine{cmCopy});
     }
     return SaveBitmap32ToFileEx(picture, fileName, -1);
 }

@@ -11,18 +11,7 @@ void CopyPhotoToCanvas(const TBitmap32& photo, TBitmap32& canvas) {
                     canvas.Bits());
 }
 
-void DrawOver(TBitmap32& watermark, TBitmap32& canvas, int x, int y) {
-    const TDrawMode mode = watermark.DrawMode;
-    const TCombineMode combine = watermark.CombineMode;
-    watermark.DrawMode = dmBlend;
-    watermark.CombineMode = cmMerge;
-    watermark.DrawTo(canvas, x, y);
-    watermark.DrawMode = mode;
-    watermark.CombineMode = combine;
-}
-
-TBitmap32 BlendOntoTransparent(const TBitmap32& src) {
-    TBitmap32 cell(src.Width(), src.Height());
-    src.DrawTo(cell, 0, 0);
-    return cell;
+void DrawOver(const TBitmap32& watermark, std::uint8_t masterAlpha, TBitmap32& canvas, int x,
+              int y) {
+    watermark.DrawTo(canvas, x, y, TCombine{cmMerge, masterAlpha});
 }

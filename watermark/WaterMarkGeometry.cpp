@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-int RoundHalfEven(double value) {
-    const double down = std::floor(value);
-    const double fraction = value - down;
-    double result = down;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(down, 2.0) != 0.0)) result = down + 1.0;
-    return static_cast<int>(result);
-}
-
 namespace {
 int RoundHalfEvenLong(long double value) {
     return RoundHalfEven(static_cast<double>(value));

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "TRounding.h"
+
 // Sizes and positions of the placements. Rounding is to the nearest integer with halves to the
 // even neighbour; halving a size for centring truncates towards zero.
-
-int RoundHalfEven(double value);
 
 // Master alpha of the watermark: 255 - round(WTBlend * 255 / 100), kept within 0 to 255.
 std::uint8_t WatermarkMasterAlpha(int wtBlend);

@@ -15,9 +15,10 @@ struct TPlacementInput {
     TRandom& Random;
 };
 
-// The working watermark: a copy in dmBlend carrying the master alpha, fitted to the box when the
-// settings scale it (the copy carries the master alpha through the scaling, so a scaled
-// watermark meets the transparency twice), then turned by `angle` degrees when that is not 0.
+// The working watermark: a copy fitted to the box when the settings scale it, then turned by
+// `angle` degrees when that is not 0. The fitting composes the copy "over" transparency with the
+// master alpha, so a scaled watermark keeps its colour and meets the transparency twice: once
+// here and once when it is drawn over the photo; an unscaled one meets it once.
 TBitmap32 PrepareWatermark(const TWaterMarkSettings& settings, const TBitmap32& watermark,
                            QSize photo, int angle);
 

@@ -112,8 +112,5 @@ void ApplyOrientation(TBitmap32& bitmap, int orientation) {
     bitmap.DrawMode = old.DrawMode;
     bitmap.MasterAlpha = old.MasterAlpha;
     bitmap.Resampler = old.Resampler;
-    bitmap.CombineMode = old.CombineMode;
-    bitmap.WrapMode = old.WrapMode;
-    bitmap.OuterColor = old.OuterColor;
     bitmap.Metadata = old.Metadata;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-// Conversions between the seam's plain types and Qt's, for the Linux side only.
+// Conversions between the seam's plain types and Qt's, for the Linux side only (paths:
+// PathToQString and QStringToPath).
 
-#include <QFile>
 #include <QString>
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "TPathText.h"
 
 namespace tplatform {
 
@@ -17,14 +18,6 @@ inline QString ToQString(std::u16string_view text) {
 
 inline std::u16string ToU16(const QString& text) {
     return text.toStdU16String();
-}
-
-inline QString PathToQString(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
-inline std::filesystem::path QStringToPath(const QString& text) {
-    return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
 }  // namespace tplatform

@@ -9,12 +9,6 @@ namespace {
 
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 
-bool IsPrintable(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-    return true;
-}
-
 QString Quote(const QString& text) {
     QString out = QStringLiteral("\"");
     for (QChar c : text) {
@@ -154,6 +148,12 @@ QString SerializeValue(const TRegFileValue& value) {
 }
 
 }  // namespace
+
+bool IsPrintable(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    return true;
+}
 
 QByteArray TextToRegSz(const QString& text) {
     QByteArray out;

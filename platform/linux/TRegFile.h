@@ -49,6 +49,10 @@ private:
     std::vector<TRegFileValue> m_values;
 };
 
+// True when `text` holds no control character, so that it stands on one line of the file as it
+// is: every value name, and a text value written in quotes rather than as hex bytes.
+bool IsPrintable(const QString& text);
+
 QByteArray TextToRegSz(const QString& text);
 // REG_SZ bytes as text, cut at the first null character.
 QString RegSzToText(const QByteArray& data);

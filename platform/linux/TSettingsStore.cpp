@@ -7,12 +7,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cstring>
 #include <mutex>
 
+#include "TAtomicFile.h"
 #include "TFileLock.h"
 #include "TPlatform.h"
 #include "TQtText.h"
@@ -23,7 +22,7 @@ namespace tplatform {
 namespace {
 
 // A settings file larger than this is not ours.
-constexpr qint64 kMaxStoreSize = 1024 * 1024;
+constexpr qint64 kMaxStoreSize = qint64{1024} * 1024;
 
 struct TStorePaths {
     QString folder;
@@ -79,12 +78,6 @@ std::mutex& WriterMutex() {
     return mutex;
 }
 
-bool IsValidName(const QString& name) {
-    for (QChar c : name)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
-    return true;
-}
-
 // A damaged store is kept aside for the user before the first good write replaces it.
 void KeepDamagedCopy(const QString& file) {
     const QString copy = file + QStringLiteral(".damaged");
@@ -95,7 +88,7 @@ void KeepDamagedCopy(const QString& file) {
 bool WriteValue(const TSettingsStore& store, std::u16string_view name, std::uint32_t type,
                 const QByteArray& data) {
     const QString valueName = ToQString(name);
-    if (!IsValidName(valueName)) return false;
+    if (!IsPrintable(valueName)) return false;
     const TStorePaths paths = PathsOf(store);
     if (paths.folder.isEmpty() || !QDir().mkpath(paths.folder)) return false;
 
@@ -109,11 +102,7 @@ bool WriteValue(const TSettingsStore& store, std::u16string_view name, std::uint
     TRegFile file = loaded.file ? std::move(*loaded.file) : TRegFile(paths.keyPath);
     file.Set(valueName, type, data);
 
-    QSaveFile out(paths.file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = file.Serialize();
-    if (out.write(bytes) != bytes.size()) return false;
-    return out.commit();
+    return WriteFileAtomically(paths.file, file.Serialize());
 }
 
 QByteArray DwordBytes(std::uint32_t value) {

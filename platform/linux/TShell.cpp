@@ -1,12 +1,11 @@
 // Handing addresses and documents to the desktop, and the project file type, on Linux.
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "TAtomicFile.h"
 #include "TPlatform.h"
 #include "TQtText.h"
 
@@ -29,12 +28,9 @@ int StartBrowser(const QString& target) {
     return kShellNoAssociation;
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) return false;
-    return file.commit();
+// The desktop's folders below the data home may not exist yet on a fresh account.
+bool WriteDesktopFile(const QString& path, const QByteArray& bytes) {
+    return WriteFileAtomically(path, bytes, TMissingFolder::Create);
 }
 
 QString XmlEscaped(const QString& text) {
@@ -104,7 +100,7 @@ QString InstallIcon(const QString& dataHome, const TFileTypeInfo& info) {
     name.replace(u'/', u'-');
     const QString target = dataHome + QStringLiteral("/icons/") + name + u'.' + source.suffix();
     QFile in(source.filePath());
-    if (!in.open(QIODevice::ReadOnly) || !WriteFileAtomically(target, in.readAll())) return {};
+    if (!in.open(QIODevice::ReadOnly) || !WriteDesktopFile(target, in.readAll())) return {};
     return target;
 }
 
@@ -135,12 +131,12 @@ bool RegisterProjectFileType(const TFileTypeInfo& info) {
         return false;
 
     const QString iconPath = InstallIcon(dataHome, info);
-    const bool written = WriteFileAtomically(dataHome + QStringLiteral("/mime/packages/") +
-                                                 program + QStringLiteral("-project.xml"),
-                                             MimeTypeXml(info)) &&
-                         WriteFileAtomically(dataHome + QStringLiteral("/applications/") + program +
-                                                 QStringLiteral(".desktop"),
-                                             DesktopEntry(info, iconPath));
+    const bool written = WriteDesktopFile(dataHome + QStringLiteral("/mime/packages/") + program +
+                                              QStringLiteral("-project.xml"),
+                                          MimeTypeXml(info)) &&
+                         WriteDesktopFile(dataHome + QStringLiteral("/applications/") + program +
+                                              QStringLiteral(".desktop"),
+                                          DesktopEntry(info, iconPath));
     if (written) RefreshDesktopDatabases(dataHome);
     return written;
 }

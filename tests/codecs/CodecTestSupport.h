@@ -7,25 +7,13 @@
 #include <cmath>
 
 #include "KelvoImageUtils.h"
+#include "TestFiles.h"
 #include "TestImages.h"
 
 namespace testing_tessary {
 
 // A JPEG codec decides these pixels: compare them with this tolerance, everything else exactly.
 constexpr int kJpegTolerance = 12;
-
-// Peak signal-to-noise ratio of the colour channels of two bitmaps of one size, in dB.
-inline double Psnr(const TBitmap32& a, const TBitmap32& b) {
-    double sum = 0;
-    const std::size_t n = std::size_t(a.Width()) * std::size_t(a.Height());
-    for (std::size_t i = 0; i < n; ++i)
-        for (int s = 0; s < 24; s += 8) {
-            const double d = double((a.Bits()[i] >> s) & 0xFF) - double((b.Bits()[i] >> s) & 0xFF);
-            sum += d * d;
-        }
-    const double mse = sum / (3.0 * double(n));
-    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
 
 inline QString Load(TBitmap32& bitmap, const QString& path, int w = -1, int h = -1) {
     QString error;
@@ -46,16 +34,6 @@ inline TBitmap32 QuadrantBitmap(int w, int h, bool withAlpha) {
             b.SetPixel(x, y, c);
         }
     return b;
-}
-
-inline QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool WriteAll(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 inline QByteArray Bytes(std::initializer_list<int> values) {

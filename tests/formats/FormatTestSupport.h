@@ -41,22 +41,7 @@ inline TBitmap32 LoadReference(const QString& path) {
 // Like BitmapsNear, but the colour of a fully transparent pixel does not count.
 inline ::testing::AssertionResult PicturesNear(const TBitmap32& a, const TBitmap32& b,
                                                int tolerance) {
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return ::testing::AssertionFailure() << "sizes differ: " << a.Width() << "x" << a.Height()
-                                             << " vs " << b.Width() << "x" << b.Height();
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) {
-            const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
-            if (AlphaComponent(p) == 0 && AlphaComponent(q) == 0) continue;
-            for (int s = 0; s < 32; s += 8) {
-                const int d = int((p >> s) & 0xFF) - int((q >> s) & 0xFF);
-                if (d > tolerance || d < -tolerance)
-                    return ::testing::AssertionFailure()
-                           << "first difference at (" << x << ", " << y << "): " << Hex(p) << " vs "
-                           << Hex(q) << " (tolerance " << tolerance << ")";
-            }
-        }
-    return ::testing::AssertionSuccess();
+    return BitmapsNear(a, b, tolerance, TTransparentColour::Ignore);
 }
 
 }  // namespace testing_tessary

@@ -10,21 +10,11 @@
 #include "FormatTestSupport.h"
 #include "HeifTestFiles.h"
 #include "TOpenDialogFilter.h"
+#include "TestFiles.h"
 
 using namespace testing_tessary;
 
 namespace {
-
-double ColourPsnr(const TBitmap32& a, const TBitmap32& b) {
-    double sum = 0;
-    const std::size_t n = std::size_t(a.Width()) * std::size_t(a.Height());
-    for (std::size_t i = 0; i < n; ++i)
-        for (int s = 0; s < 24; s += 8) {
-            const double d = double((a.Bits()[i] >> s) & 0xFF) - double((b.Bits()[i] >> s) & 0xFF);
-            sum += d * d;
-        }
-    return sum == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 * 3.0 * double(n) / sum);
-}
 
 QSize SizeOf(const TBitmap32& b) {
     return QSize(b.Width(), b.Height());
@@ -35,11 +25,6 @@ QSize SizeWithoutDecoding(const QString& path) {
     QString error;
     ReadPictureSize(path, size, error);
     return size;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // Flat quadrants: red, green / blue, white; a turn or a mirror moves them.
@@ -65,7 +50,7 @@ TEST(Jpeg2000, LossyTiledFileMatchesItsReference) {
     ASSERT_EQ(LoadFile(loaded, DataPath("jp2/pillow_test-card-lossy-tiled.jp2")), QString());
     const TBitmap32 expected = LoadReference(DataPath("jp2/ref/pillow_test-card.png"));
     ASSERT_EQ(SizeOf(loaded), SizeOf(expected));
-    EXPECT_GT(ColourPsnr(loaded, expected), 45.0);
+    EXPECT_GT(Psnr(loaded, expected), 45.0);
 }
 
 TEST(Jpeg2000, SizeHintsPickAReducedLevel) {
@@ -151,7 +136,7 @@ TEST(Orientation, WebpWithExifOrientationLoadsUpright) {
     ASSERT_EQ(LoadFile(turned, DataPath("webp/pillow_hopper_orientation_6.webp")), QString());
     ASSERT_EQ(LoadFile(plain, DataPath("webp/pillow_hopper.webp")), QString());
     ASSERT_EQ(SizeOf(turned), SizeOf(plain));
-    EXPECT_GT(ColourPsnr(turned, plain), 30.0);  // about 9 dB when not turned
+    EXPECT_GT(Psnr(turned, plain), 30.0);  // about 9 dB when not turned
 }
 
 TEST(Orientation, TiffOrientationTagTurnsThePicture) {
@@ -193,7 +178,7 @@ TEST_P(HeifFiles, LoadWithAlphaAndMetadata) {
     QTemporaryDir dir;
     const QString path =
         dir.filePath(QStringLiteral("photo") + QLatin1String(GetParam().Extension));
-    ASSERT_TRUE(WriteFile(path, bytes));
+    ASSERT_TRUE(WriteAll(path, bytes));
 
     TBitmap32 loaded;
     ASSERT_EQ(LoadFile(loaded, path), QString());

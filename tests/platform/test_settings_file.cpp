@@ -6,6 +6,9 @@
 #include "TPlatform.h"
 #include "TTestEnvironment.h"
 
+using testing_tessary::ReadAll;
+using testing_tessary::WriteAll;
+
 namespace {
 
 using tplatform::TStoreStatus;

@@ -7,6 +7,9 @@
 #include "TPlatform.h"
 #include "TTestEnvironment.h"
 
+using testing_tessary::ReadAll;
+using testing_tessary::WriteAll;
+
 namespace {
 
 class Shell : public ::testing::Test {

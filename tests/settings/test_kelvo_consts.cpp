@@ -6,6 +6,8 @@
 #include "OtherFunc.h"
 #include "TTestEnvironment.h"
 
+using testing_tessary::ReadAll;
+
 namespace {
 
 TEST(KelvoConsts, NamesAndVersion) {

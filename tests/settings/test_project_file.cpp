@@ -10,6 +10,9 @@
 #include "TProjectFile.h"
 #include "TTestEnvironment.h"
 
+using testing_tessary::ReadAll;
+using testing_tessary::WriteAll;
+
 namespace {
 
 class ProjectFile : public ::testing::Test {

@@ -12,6 +12,9 @@
 #include "TSettingsValues.h"
 #include "TTestEnvironment.h"
 
+using testing_tessary::ReadAll;
+using testing_tessary::WriteAll;
+
 namespace {
 
 class SettingsStore : public ::testing::Test {

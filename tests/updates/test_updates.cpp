@@ -13,6 +13,9 @@
 #include "TTestHttpServer.h"
 #include "Updates.h"
 
+using testing_tessary::ReadAll;
+using testing_tessary::WriteAll;
+
 namespace {
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,11 +1,15 @@
 // The placements on pictures made in memory: positions, the transparency figures and the
 // mended faults (photo copied exactly, opaque photo stays opaque, turned watermark visible,
-// zero-sized box).
+// zero-sized box, a watermark keeps its colour).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+
 #include "TRandom.h"
-#include "WaterMarkPlacements.h"
 #include "WaterMarkGeometry.h"
+#include "WaterMarkPlacements.h"
 #include "WaterMarkTestUtils.h"
 
 namespace {
@@ -39,18 +43,22 @@ protected:
 };
 
 TEST_F(PlacementTest, ScaledLogoAtBottomRightMeetsTheTransparencyTwice) {
-    const TBitmap32 photo = Solid(1000, 500, clBlack32);
     UsePicture(400, 400, clWhite32);
     settings.WTType = wtCorner;
     settings.WTAngleType = wtBottomRight;
     settings.WTSize = 20;
     settings.WTBlend = 50;
-    const TBitmap32 canvas = Draw(photo);
-    EXPECT_EQ(ChangedArea(photo, canvas), QRect(890, 390, 100, 100));
-    const TColor32 p = canvas.Pixel(940, 440);
-    EXPECT_NEAR(RedComponent(p), 32, 1);  // 255 * 0.498 * 0.248
-    EXPECT_EQ(RedComponent(p), BlueComponent(p));
-    EXPECT_EQ(AlphaComponent(p), 255);
+    // 255 * 0.498 * 0.498 on black; 100 + 155 * 0.248 on grey 100.
+    const struct { int grey, want; } cases[] = {{0, 63}, {100, 139}};
+    for (const auto& c : cases) {
+        const TBitmap32 photo = Solid(1000, 500, Color32(c.grey, c.grey, c.grey));
+        const TBitmap32 canvas = Draw(photo);
+        EXPECT_EQ(ChangedArea(photo, canvas), QRect(890, 390, 100, 100));
+        const TColor32 p = canvas.Pixel(940, 440);
+        EXPECT_NEAR(RedComponent(p), c.want, 1) << "on grey " << c.grey;
+        EXPECT_EQ(RedComponent(p), BlueComponent(p));
+        EXPECT_EQ(AlphaComponent(p), 255);
+    }
 }
 
 TEST_F(PlacementTest, UnscaledTextMeetsTheTransparencyOnce) {
@@ -174,7 +182,7 @@ TEST_F(PlacementTest, TurnedTranslucentWatermarkLooksAsUnturned) {
     const TColor32 flat = Draw(photo).Pixel(500, 250);
     settings.WTRotate = 45;
     const TColor32 turned = Draw(photo).Pixel(500, 250);
-    EXPECT_NEAR(RedComponent(flat), 32, 1);
+    EXPECT_NEAR(RedComponent(flat), 63, 1);
     EXPECT_NEAR(RedComponent(turned), RedComponent(flat), 1);
     EXPECT_EQ(AlphaComponent(turned), 255);
 }
@@ -225,11 +233,21 @@ TEST_F(FillTest, GridIsCentredWithGapsBetweenCells) {
         EXPECT_EQ(canvas.Pixel(p.x, p.y) != clBlack32, p.marked) << p.x << "," << p.y;
 }
 
-TEST_F(FillTest, UnscaledTextMeetsTheTransparencyTwice) {
+TEST_F(FillTest, TransparencyActsAsInTheCorner) {
     settings.WTBlend = 50;
     const TColor32 p = Draw(photo).Pixel(100, 50);
-    EXPECT_NEAR(RedComponent(p), 63, 1);  // 255 * 0.498 * 0.498
+    EXPECT_NEAR(RedComponent(p), 127, 1);  // unscaled text: 255 * 0.498, once
     EXPECT_EQ(AlphaComponent(p), 255);
+    settings.WTType = wtCorner;
+    settings.WTAngleType = wtTopLeft;
+    EXPECT_EQ(Draw(photo).Pixel(100, 50), p);
+
+    // A scaled picture at 25 %: 255 * 0.749 * 0.749, twice as in the corner.
+    UsePicture(400, 200, clWhite32);
+    settings.WTType = wtFill;
+    settings.WTSize = 20;
+    settings.WTBlend = 25;
+    EXPECT_NEAR(RedComponent(Draw(photo).Pixel(150, 80)), 143, 1);
 }
 
 TEST_F(FillTest, WatermarkAsLargeAsThePhotoLeavesNoCell) {
@@ -325,5 +343,91 @@ TEST_F(LinearTest, IgnoresTheRotation) {
     settings.WTRotate = 45;
     EXPECT_TRUE(BitmapsNear(straight, Draw(photo), 0));
 }
+
+// A white watermark never makes a photo pixel darker, whatever the placement, transparency,
+// scaling and kind: the faults this guards against darkened the photo by carrying a watermark's
+// transparency into its colour.
+using WhiteParams = std::tuple<int, int, bool, bool, int>;  // type, blend, scaled, picture, turn
+
+struct WhiteCase {
+    explicit WhiteCase(const WhiteParams& p)
+        : type(std::get<0>(p)),
+          blend(std::get<1>(p)),
+          scaled(std::get<2>(p)),
+          picture(std::get<3>(p)),
+          rotate(std::get<4>(p)) {}
+    int type;
+    int blend;
+    bool scaled;
+    bool picture;
+    int rotate;
+};
+
+std::string WhiteCaseName(const ::testing::TestParamInfo<WhiteParams>& info) {
+    const WhiteCase c(info.param);
+    return "Type" + std::to_string(c.type) + "Blend" + std::to_string(c.blend) +
+           (c.scaled ? "Scaled" : "Unscaled") + (c.picture ? "Picture" : "Text") + "Turn" +
+           std::to_string(c.rotate);
+}
+
+// White with anti-aliased edges: alpha rises from the transparent black border to the middle.
+TBitmap32 SoftWhiteLogo(int w, int h) {
+    TBitmap32 logo(w, h);
+    logo.DrawMode = dmBlend;
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x) {
+            const int edge = std::min({x - 2, y - 2, w - 3 - x, h - 3 - y});
+            logo.SetPixel(x, y,
+                          Color32(255, 255, 255, std::uint8_t(std::min(255, 40 + edge * 30))));
+        }
+    return logo;
+}
+
+class WhiteWatermark : public PlacementTest, public ::testing::WithParamInterface<WhiteParams> {};
+
+TEST_P(WhiteWatermark, NeverDarkensThePhoto) {
+    const WhiteCase c(GetParam());
+    // Opaque greys from black to near white, mid grey 89 among them.
+    TBitmap32 photo(400, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const int grey = x < 200 ? 89 : (x * 250) / 399;
+            photo.SetPixel(x, y, Color32(grey, grey, grey));
+        }
+    settings.WTType = c.type;
+    settings.WTBlend = c.blend;
+    settings.WTRotate = c.rotate;
+    settings.WTSize = 30;  // box 120 x 90
+    settings.WTAngleType = wtBottomRight;
+    settings.WT_Type_Linear = {1, 2, 3, 4};
+    settings.WTPaintType = c.picture;
+    settings.WTTextSized = c.scaled;
+    // Pictures: 120 x 60 fits its box as it is, 240 x 120 is scaled down to it. Texts: an
+    // unscaled one keeps its size, a scaled one is enlarged to 120 x 40.
+    if (c.picture)
+        watermark = c.scaled ? SoftWhiteLogo(240, 120) : SoftWhiteLogo(120, 60);
+    else
+        watermark = c.scaled ? SoftWhiteLogo(30, 10) : SoftWhiteLogo(60, 20);
+
+    const TBitmap32 canvas = Draw(photo);
+    // At 90 % a scaled watermark meets the transparency twice and may vanish in the rounding.
+    if (c.blend <= 75) ASSERT_FALSE(ChangedArea(photo, canvas).isEmpty());
+    for (int y = 0; y < photo.Height(); ++y)
+        for (int x = 0; x < photo.Width(); ++x) {
+            const TColor32 before = photo.Pixel(x, y), after = canvas.Pixel(x, y);
+            for (const int shift : {0, 8, 16})
+                ASSERT_GE((after >> shift) & 0xFF, (before >> shift) & 0xFF)
+                    << "at " << x << "," << y << ": " << testing_tessary::Hex(before) << " became "
+                    << testing_tessary::Hex(after);
+            ASSERT_EQ(AlphaComponent(after), 255) << "at " << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WhiteWatermark,
+                         ::testing::Combine(::testing::Values(wtCorner, wtFill, wtCentre,
+                                                              wtRandomFill, wtLinear),
+                                            ::testing::Values(0, 25, 50, 75, 90), ::testing::Bool(),
+                                            ::testing::Bool(), ::testing::Values(0, 45)),
+                         WhiteCaseName);
 
 }  // namespace
