@@ -1,11 +1,14 @@
 #pragma once
 
-// Small pictures made by the tests, and a pixel comparison that names the first difference.
+// Small pictures made by the tests, and the shared pixel comparison for QImages.
 
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QString>
+
+#include "TQImageBridge.h"
+#include "TestImages.h"
 
 namespace panel_test {
 
@@ -28,27 +31,13 @@ inline QString MakeGradientPhoto(const QDir& dir, const QString& name, int width
     return image.save(path) ? path : QString();
 }
 
-// Empty when both pictures have the same size and pixels (as ARGB32); else the first
-// difference.
+// Empty when both pictures have the same size and pixels; else the first difference, from the
+// shared bitmap comparison.
 inline QString FirstDifference(const QImage& a, const QImage& b) {
     if (a.isNull() || b.isNull()) return QStringLiteral("a picture is missing");
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ: %1x%2 vs %3x%4")
-            .arg(a.width())
-            .arg(a.height())
-            .arg(b.width())
-            .arg(b.height());
-    const QImage p = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage q = b.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < p.height(); ++y)
-        for (int x = 0; x < p.width(); ++x)
-            if (p.pixel(x, y) != q.pixel(x, y))
-                return QStringLiteral("first difference at (%1, %2): %3 vs %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(p.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(q.pixel(x, y), 8, 16, QLatin1Char('0'));
-    return {};
+    const ::testing::AssertionResult same =
+        testing_tessary::BitmapsNear(Bitmap32FromQImage(a), Bitmap32FromQImage(b), 0);
+    return same ? QString() : QString::fromStdString(same.message());
 }
 
 }  // namespace panel_test

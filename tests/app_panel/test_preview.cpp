@@ -21,6 +21,7 @@
 #include "TWaterMarkControls.h"
 #include "TWaterMarkList.h"
 #include "TWaterMarkPanel.h"
+#include "TestFiles.h"
 
 using panel_test::FirstDifference;
 
@@ -286,10 +287,7 @@ void TestPreviewScheduler::drawsWhatTheEngineDraws() {
 
 void TestPreviewScheduler::unreadablePhotoShowsThePlaceholder() {
     const QString broken = QDir(m_dir->path()).filePath(QStringLiteral("broken.jpg"));
-    QFile file(broken);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    QVERIFY(testing_tessary::WriteAll(broken, QByteArrayLiteral("not a picture")));
     m_job->ClearAllWT();
     m_job->AddWaterMark(broken);
     QSignalSpy ready(m_scheduler.get(), &TPreviewScheduler::previewReady);
