@@ -19,12 +19,18 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "DlgAbout.h"
+#include "DlgAboutLinks.h"
+#include "DlgAnswers.h"
 #include "DlgHelpSaveProject.h"
 #include "DlgProgress.h"
+#include "DlgQR.h"
 #include "DlgReplace.h"
 #include "DlgSetting.h"
+#include "DlgUpdate.h"
 #include "KelvoConsts.h"
 #include "OtherFunc.h"
+#include "RunInsideEditor.h"
 #include "TBatchFailures.h"
 #include "TJobSetup.h"
 #include "TMainController.h"
@@ -323,7 +329,7 @@ QString TMainForm::ChooseSaveProject() {
 // Commands built in their own windows
 
 void TMainForm::Q1Click() {
-    // The QR code window is its own piece of work; the command has nothing to open yet.
+    TFormQR::Execute(this);
 }
 
 void TMainForm::BtnQRClick() {
@@ -331,7 +337,7 @@ void TMainForm::BtnQRClick() {
 }
 
 void TMainForm::N18Click() {
-    // The layered editor's menu is hidden; nothing shows this command.
+    RunInsideEditor(this);
 }
 
 void TMainForm::MainItemSettingsClick() {
@@ -340,15 +346,15 @@ void TMainForm::MainItemSettingsClick() {
 }
 
 void TMainForm::MainItemAboutClick() {
-    // The about box is its own piece of work.
+    TFormAbout::Execute(this);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Help menu: addresses handed to the desktop
 
 void TMainForm::MainItemHelpClick() {
-    m_options.startUp.openUrl(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help.chm")));
+    // Our help is a set of HTML pages beside the program, read in the browser.
+    m_options.startUp.openUrl(HelpFilePath());
 }
 
 void TMainForm::MainItemSiteClick() {
@@ -448,15 +454,11 @@ void TMainForm::TimerDialogsTimer() {
 }
 
 void TMainForm::ShowTipsWindow() {
-    // The tips window (TFormUserAnswer) comes with its own piece of work; it will be created
-    // here with this window as owner, shown modally and freed.
+    TFormUserAnswer::Execute(this);
 }
 
 void TMainForm::OfferUpdate(const QString& message) {
-    QMessageBox box(QMessageBox::Information, UpdateMessageTitle, message,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("UpdateMessage"));
-    if (box.exec() == QMessageBox::Yes) m_options.startUp.openUrl(KelvoConsts::DownloadAddress());
+    ShowUpdateOffer(this, message, m_options.startUp.openUrl);
 }
 
 void TMainForm::MainItemExitClick() {

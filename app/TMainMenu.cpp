@@ -49,7 +49,6 @@ TMainMenu::TMainMenu(QMainWindow* window) : QObject(window) {
     Q1->setObjectName(QStringLiteral("Q1"));
     MenuEditor = AddMenu(bar, "MenuEditor", QStringLiteral("&Редактор"));
     N18 = AddItem(MenuEditor, "N18", QStringLiteral("Открыть внутренний редактор"), "editor");
-    MenuEditor->menuAction()->setVisible(false);
     BuildSettingsMenu(AddMenu(bar, "MenuSettings", QStringLiteral("&Настройки")));
     BuildViewMenu(AddMenu(bar, "MenuView", QStringLiteral("&Вид")));
     BuildHelpMenu(AddMenu(bar, "MenuHelp", QStringLiteral("&Справка")));

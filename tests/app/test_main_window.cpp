@@ -180,12 +180,12 @@ void TMainWindowTest::firstStartWritesDefaultsAndOpensWelcomePage() {
         QVERIFY(QFileInfo::exists(GetUserDataFolder()));
         QCOMPARE(m_log->registrations, 1);
 
-        // The commands that need photos or a project start disabled; the editor menu is hidden.
+        // The commands that need photos or a project start disabled; the editor can be reached.
         TMainMenu& menu = form.Menu();
         for (QAction* item : {menu.MainItemSaveProject, menu.ItemSaveProjectAs,
                               menu.MainItemDeleteImage, menu.MainItemClearImageList})
             QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
-        QVERIFY(!menu.MenuEditor->menuAction()->isVisible());
+        QVERIFY(menu.MenuEditor->menuAction()->isVisible());
         QVERIFY(menu.MItemUgol->isChecked());
         QVERIFY(menu.MitemStyleDark->isChecked());
         QCOMPARE(StatusText(form), QStringLiteral("Добавлено изображений: 0"));

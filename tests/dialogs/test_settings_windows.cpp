@@ -16,6 +16,9 @@
 
 namespace {
 
+using testing_tessary::ReadAll;
+using testing_tessary::WriteAll;
+
 // What the main window writes on the very first start.
 void WriteFirstRunDefaults() {
     RegWriteBool(SettingNames::NotFirstRun, true);

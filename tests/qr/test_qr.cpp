@@ -143,8 +143,9 @@ TEST(QRLocalEncoder, CrispModulesCentredWithAQuietZone) {
         const int module = dark.width() / matrix.size;
         const int margin = std::min(
             {dark.left(), dark.top(), c.width - 1 - dark.right(), c.height - 1 - dark.bottom()});
-        if (std::min(c.width, c.height) >= (matrix.size + 8) * module)
+        if (std::min(c.width, c.height) >= (matrix.size + 8) * module) {
             EXPECT_GE(margin, 4 * module) << c.data.constData();
+        }
         EXPECT_LE(std::abs(dark.center().x() - c.width / 2), module);
         EXPECT_LE(std::abs(dark.center().y() - c.height / 2), module);
     }
