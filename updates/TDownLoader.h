@@ -12,7 +12,7 @@ class TDownLoader : public QThread {
 public:
     // Limits that keep a slow or hostile server from holding the thread or filling the disk.
     static constexpr int kTimeoutMs = 30000;
-    static constexpr qint64 kMaxBytes = 64 * 1024;
+    static constexpr qint64 kMaxBytes = qint64{64} * 1024;
 
     explicit TDownLoader(QObject* parent = nullptr);
     // Stops a download still under way and waits for the thread.

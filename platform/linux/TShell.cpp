@@ -98,7 +98,7 @@ QString InstallIcon(const QString& dataHome, const TFileTypeInfo& info) {
     if (!source.isFile()) return {};
     QString name = MimeTypeName(info);
     name.replace(u'/', u'-');
-    const QString target = dataHome + QStringLiteral("/icons/") + name + u'.' + source.suffix();
+    QString target = dataHome + QStringLiteral("/icons/") + name + u'.' + source.suffix();
     QFile in(source.filePath());
     if (!in.open(QIODevice::ReadOnly) || !WriteDesktopFile(target, in.readAll())) return {};
     return target;

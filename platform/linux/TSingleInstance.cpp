@@ -14,6 +14,7 @@
 #include <QLockFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <utility>
 #include <vector>
 
 #include "TCopyData.h"
@@ -112,7 +113,7 @@ bool TSingleInstance::Listen(TReceiver receiver) {
     QLocalServer::removeServer(m_impl->socketPath);  // left behind by a crashed primary
     if (!server->listen(m_impl->socketPath)) return false;
     QLocalServer* raw = server.get();
-    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, receiver] {
+    QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, receiver = std::move(receiver)] {
         while (QLocalSocket* socket = raw->nextPendingConnection()) {
             if (!PeerIsSameUser(*socket)) {
                 socket->abort();

@@ -80,7 +80,7 @@ TEST_F(AtomicFile, FailedWriteLeavesTheOldFileUntouched) {
     QString error;
     {
         const TFileSizeLimit limit(1024);
-        EXPECT_FALSE(WriteFileAtomically(path, QByteArray(256 * 1024, 'n'), &error));
+        EXPECT_FALSE(WriteFileAtomically(path, QByteArray(qsizetype{256} * 1024, 'n'), &error));
     }
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadAll(path), QByteArray("old contents"));

@@ -179,6 +179,7 @@ TEST_F(SettingsStore, ConcurrentThreadsLoseNothing) {
     constexpr int kThreads = 4;
     constexpr int kValues = 8;
     std::vector<std::thread> threads;
+    threads.reserve(kThreads);
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < kValues; ++i)
