@@ -1,5 +1,6 @@
 #include "TFormatRegistry.h"
 
+#include "TBmpReader.h"
 #include "TGifWriter.h"
 #include "THeifReader.h"
 #include "THeifWriter.h"
@@ -19,6 +20,7 @@
 // content says otherwise still reaches the reader of its content.
 void AppendFormatReaders(std::vector<std::unique_ptr<TPictureReader>>& readers) {
     readers.push_back(std::make_unique<TPsdReader>());
+    readers.push_back(std::make_unique<TBmpReader>());
     readers.push_back(std::make_unique<TJp2Reader>());
     readers.push_back(std::make_unique<THeifReader>());
     readers.push_back(std::make_unique<TWmfReader>());

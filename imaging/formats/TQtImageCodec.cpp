@@ -1,7 +1,6 @@
 #include "TQtImageCodec.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -31,10 +30,6 @@ private:
 QByteArray FormatForExtension(const QString& lowerExt) {
     const QByteArray suffix = lowerExt.mid(1).toLatin1();
     return QImageReader::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
-}
-
-QByteArray FormatForPath(const QString& path) {
-    return FormatForExtension(QLatin1Char('.') + QFileInfo(path).suffix().toLower());
 }
 
 // Stored size turned as the file's orientation turns it.
@@ -94,9 +89,10 @@ bool TQtImageReader::Accepts(const QString&, TByteView head) const {
     return !QImageReader::imageFormat(device.Device()).isEmpty();
 }
 
-bool TQtImageReader::ReadSize(TByteView file, const QString& path, QSize& size, QString& error) {
+bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& size,
+                              QString& error) {
     TByteViewDevice device(file);
-    QImageReader reader(device.Device(), FormatForPath(path));
+    QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
     const QSize found = UprightSize(reader);
     if (!found.isValid()) {
@@ -107,10 +103,10 @@ bool TQtImageReader::ReadSize(TByteView file, const QString& path, QSize& size, 
     return true;
 }
 
-bool TQtImageReader::Read(TByteView file, const QString& path, const TDecodeOptions& options,
+bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
                           TBitmap32& out, TPictureMetadata& meta, QString& error) {
     TByteViewDevice device(file);
-    QImageReader reader(device.Device(), FormatForPath(path));
+    QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
@@ -123,7 +119,9 @@ bool TQtImageReader::Read(TByteView file, const QString& path, const TDecodeOpti
     const std::int64_t declared = size.isValid() ? std::int64_t(size.width()) * size.height() : 0;
     if (IsDecompressionBomb(declared, file.Size, kMaxPixelsPerByte)) {
         error = QStringLiteral("picture of %1 x %2 declared by a file of %3 bytes")
-                    .arg(size.width()).arg(size.height()).arg(qulonglong(file.Size));
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(qulonglong(file.Size));
         return false;
     }
     QImage image = reader.read();
@@ -133,7 +131,7 @@ bool TQtImageReader::Read(TByteView file, const QString& path, const TDecodeOpti
     }
     image.convertTo(QImage::Format_ARGB32);
     CopyPixels(image, out);
-    ReadMetadataWithLibrary(file, meta);
+    if (options.WantMetadata) ReadMetadataWithLibrary(file, meta);
     return true;
 }
 

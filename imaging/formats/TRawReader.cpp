@@ -127,6 +127,6 @@ bool TRawReader::Read(TByteView file, const QString&, const TDecodeOptions& opti
         error = QString::fromUtf8(e.what());
         return false;
     }
-    ReadMetadataWithLibrary(file, meta);
+    if (options.WantMetadata) ReadMetadataWithLibrary(file, meta);
     return true;
 }
