@@ -11,7 +11,7 @@
 inline void FuzzOneReader(TPictureReader& reader, const std::uint8_t* data, std::size_t size,
                           const QString& ext) {
     const TByteView view{data, size};
-    const TByteView head{data, size < 64 ? size : 64};
+    const TByteView head{data, size < 4096 ? size : 4096};  // as the loader shows readers
     if (!reader.Accepts(ext, head)) return;
     QSize pictureSize;
     QString error;

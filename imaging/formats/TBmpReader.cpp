@@ -36,14 +36,6 @@ bool Locate(TByteView file, const TDibHeader& h, std::uint32_t pixelOffset, TDib
     return true;
 }
 
-// The fifth header version can carry an ICC profile, placed relative to the header's start.
-void ReadProfile(TByteView file, const TDibHeader& h, TPictureMetadata& meta) {
-    const std::uint64_t start = kFileHeaderSize + std::uint64_t(h.ProfileOffset);
-    if (h.ProfileSize == 0 || start + h.ProfileSize > file.Size) return;
-    meta.Icc =
-        QByteArray(reinterpret_cast<const char*>(file.Data + start), qsizetype(h.ProfileSize));
-}
-
 }  // namespace
 
 // Every file with the signature is ours, damaged ones included: they are refused with the
@@ -72,6 +64,9 @@ bool TBmpReader::Read(TByteView file, const QString&, const TDecodeOptions& opti
     if (!ParseFile(file, h, offset, error) || !Locate(file, h, offset, parts, error) ||
         !DecodeDib(h, parts, options, out, error))
         return false;
-    if (options.WantMetadata) ReadProfile(file, h, meta);
+    if (options.WantMetadata) {
+        const TByteView icc = DibProfile(SubView(file, kFileHeaderSize, file.Size), h);
+        meta.Icc = QByteArray(reinterpret_cast<const char*>(icc.Data), qsizetype(icc.Size));
+    }
     return true;
 }

@@ -27,7 +27,8 @@ TPalette ReadPalette(const TDibHeader& h, TByteView stored) {
     return palette;
 }
 
-// One colour channel of a bit-field pixel, scaled to 8 bits with rounding.
+// One colour channel of a bit-field pixel, scaled to 8 bits with rounding. A channel without
+// mask bits reads 0.
 class TChannel {
 public:
     explicit TChannel(std::uint32_t mask) {
@@ -51,7 +52,7 @@ public:
 private:
     int m_shift = 0;
     std::uint32_t m_bits = 0;
-    std::vector<std::uint8_t> m_scale;
+    std::vector<std::uint8_t> m_scale = {0};
 };
 
 class TDibDecoder {

@@ -142,6 +142,13 @@ std::uint32_t TDibHeader::PaletteEntries() const {
     return ColorsUsed == 0 || ColorsUsed > most ? most : ColorsUsed;
 }
 
+TByteView DibProfile(TByteView dib, const TDibHeader& h) {
+    if (h.ProfileSize == 0 || h.ProfileOffset > dib.Size ||
+        h.ProfileSize > dib.Size - h.ProfileOffset)
+        return {};
+    return SubView(dib, h.ProfileOffset, h.ProfileSize);
+}
+
 bool ParseDibHeader(TByteView dib, TDibHeader& h, QString& error) {
     h = TDibHeader();
     THeaderKind kind = hkWindows;

@@ -34,7 +34,7 @@ struct TDibHeader {
     std::uint32_t ColorsUsed = 0;
     int PaletteEntryBytes = 4;     // 3 in the OS/2 1.x header
     std::size_t PaletteStart = 0;  // from the start of the header: after it and any masks
-    // An ICC profile inside the file, from the start of the header (fifth version only).
+    // An ICC profile after the pixels, from the start of the header (fifth version only).
     std::uint32_t ProfileOffset = 0;
     std::uint32_t ProfileSize = 0;
 
@@ -44,6 +44,10 @@ struct TDibHeader {
     // Bytes of one stored row, padded to four bytes.
     std::uint64_t Stride() const { return (std::uint64_t(Width) * BitCount + 31) / 32 * 4; }
 };
+
+// The ICC profile that a fifth-version header places inside `dib` (the header and what follows
+// it); empty when there is none or it lies outside.
+TByteView DibProfile(TByteView dib, const TDibHeader& h);
 
 // Parses and checks the header at the start of `dib`. Refuses sizes, depths and compressions
 // that do not go together.

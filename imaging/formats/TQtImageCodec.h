@@ -2,8 +2,8 @@
 
 #include "TPictureCodec.h"
 
-// The fallback for every format Qt's image I/O and its plugins read (PNG, BMP, GIF, TIFF, WebP,
-// ICO, TGA, PNM, ...): upright by the file's orientation, metadata through the metadata library.
+// The fallback for every format Qt's image I/O and its plugins read (PNG, GIF, TIFF, WebP, PNM,
+// ...): upright by the file's orientation, metadata through the metadata library.
 class TQtImageReader : public TPictureReader {
 public:
     TQtImageReader();

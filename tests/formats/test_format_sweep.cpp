@@ -89,8 +89,6 @@ constexpr TKnownDifference kKnownDifferences[] = {
     {"damaged/gif/image-gif_issue-117-out-of-range.gif", "size before decoding is the frame's"},
     {"gif/border_touching_layers.gif", "first frame not placed on the transparent screen"},
     {"gif/issue_1455_undersized.gif", "first frame not placed on the transparent screen"},
-    {"ico/bmp-24bpp-mask.ico", "the AND mask of a 24-bit icon gives no transparency"},
-    {"ico/multiple_entries_with_different_bit_depth.ico", "the first entry, not the largest"},
 };
 
 const TKnownDifference* KnownDifference(const QString& path) {

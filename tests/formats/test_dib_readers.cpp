@@ -1,6 +1,7 @@
-// Our BMP reader: header versions, depths, bit fields, run-length codes, the alpha rule, and
-// hostile headers. Files are made here where the exact pixels matter; the public suites check
-// what real writers produce.
+// Our readers of device-independent bitmaps, BMP files and icons: header versions, depths, bit
+// fields, run-length codes, the alpha rule, icon masks and the choice among an icon's pictures,
+// and hostile headers. Files are made here where the exact pixels matter; the public suites
+// check what real writers produce.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
@@ -131,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, BmpPixels, ::testing::Values(
     TPixelCase{"4-4-4-4 with alpha (Photoshop's 56-byte header)",
         {56, 1, 1, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, {}, Bytes({0x0F, 0x8F, 0, 0})},
         {Color32(255, 0, 255, 136)}},
+    TPixelCase{"bit fields without a red mask read red 0",
+        {52, 1, 1, 16, 3, {0, 0x07E0, 0x001F}, {}, Bytes({0xFF, 0xFF, 0, 0})},
+        {Color32(0, 255, 255)}},
     TPixelCase{"10-bit fields, alpha bits by the alpha-bit-field code",
         {40, 1, 1, 32, 6, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, {},
          Bytes({0xFF, 0x03, 0, 0x80})},
@@ -221,12 +225,12 @@ TEST(BmpReader, BadHeadersAndShortDataAreRefusedBeforeAllocating) {
     }
 }
 
-// Every reference decode that came with the public BMP files, exactly; a top-down file must
-// decode like its bottom-up twin's reference.
-TEST(BmpReader, PublicFilesDecodeExactlyLikeTheirReferences) {
+// Every reference decode that came with the public BMP and icon files, exactly; a top-down
+// file must decode like its bottom-up twin's reference.
+TEST(DibReaders, PublicFilesDecodeExactlyLikeTheirReferences) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     int compared = 0;
-    QDirIterator it(TestDataDir() + QStringLiteral("/bmp"), {QStringLiteral("*.bmp.png")},
+    QDirIterator it(TestDataDir(), {QStringLiteral("*.bmp.png"), QStringLiteral("*.ico.png")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString reference = it.next();
@@ -251,7 +255,7 @@ TEST(BmpReader, PublicFilesDecodeExactlyLikeTheirReferences) {
             ++compared;
         }
     }
-    EXPECT_GE(compared, 5);
+    EXPECT_GE(compared, 10);
 }
 
 // Files of the public BMP suite that show the same picture in another layout.
@@ -279,6 +283,49 @@ TEST(BmpReader, LayoutsOfOnePictureDecodeIdentically) {
         ASSERT_EQ(LoadFile(b, dir + QLatin1String(c.SameAs)), QString());
         EXPECT_TRUE(BitmapsNear(a, b, 0));
     }
+}
+
+// Pillow's expectations for its cursors: alpha from a 32-bit picture, or from the mask, where
+// a set mask bit hides the pixel whatever its colour.
+TEST(IcoReader, CursorsShowTheirAlphaOrTheirMask) {
+    TESSARY_FORMATS_REQUIRE_TESTDATA();
+    const QString dir = TestDataDir() + QStringLiteral("/ico/");
+    TBitmap32 deerstalker;
+    ASSERT_EQ(LoadFile(deerstalker, dir + QStringLiteral("deerstalker.cur")), QString());
+    EXPECT_EQ(Hex(deerstalker.Pixel(10, 1)), Hex(Color32(0, 0, 0, 0)));
+    EXPECT_EQ(Hex(deerstalker.Pixel(11, 1)), Hex(Color32(253, 254, 254, 1)));
+    EXPECT_EQ(Hex(deerstalker.Pixel(16, 16)), Hex(Color32(84, 87, 86, 255)));
+    for (const char* name : {"mask_1.cur", "mask_L.cur"}) {
+        SCOPED_TRACE(name);
+        TBitmap32 b;
+        ASSERT_EQ(LoadFile(b, dir + QLatin1String(name)), QString());
+        ASSERT_EQ(QSize(b.Width(), b.Height()), QSize(1, 4));
+        EXPECT_EQ(Hex(b.Pixel(0, 0)), Hex(kBlack));
+        EXPECT_EQ(Hex(b.Pixel(0, 1)), Hex(kWhite));
+        EXPECT_EQ(AlphaComponent(b.Pixel(0, 2)), 0);
+        EXPECT_EQ(AlphaComponent(b.Pixel(0, 3)), 0);
+    }
+    TBitmap32 dib, png;
+    ASSERT_EQ(LoadFile(dib, dir + QStringLiteral("bmp-32bpp-alpha.ico")), QString());
+    ASSERT_EQ(LoadFile(png, dir + QStringLiteral("png-32bpp-alpha.ico")), QString());
+    EXPECT_TRUE(BitmapsNear(dib, png, 0));
+}
+
+TEST(IcoReader, ThirtyTwoBitIconWithoutAlphaUsesItsMask) {
+    TBmpSpec dib{40, 2, 4, 32, 0, {}, {}, Bytes({0,    0, 255, 0, 0,   255, 0,   0,
+                                                 255,  0, 0,   0, 255, 255, 255, 0,     // colours
+                                                 0x80, 0, 0,   0, 0,   0,   0,   0})};  // mask
+    const QByteArray bitmap = MakeBmp(dib).mid(14);  // an icon holds no file header
+    QByteArray icon = Bytes({0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 32, 0});
+    icon += Bytes({int(bitmap.size()), 0, 0, 0, 22, 0, 0, 0}) + bitmap;
+    TBitmap32 loaded;
+    const TLoadResult result =
+        LoadPicture(TLoadSource::Memory(icon, QStringLiteral("x.ico")), {}, &loaded);
+    ASSERT_TRUE(result.Ok()) << result.Reason.toStdString();
+    TBitmap32 expected(2, 2);
+    const TColor32 pixels[] = {kBlue, kWhite, SetAlpha(kRed, 0), kGreen};
+    std::copy(std::begin(pixels), std::end(pixels), expected.Bits());
+    EXPECT_TRUE(BitmapsNear(loaded, expected, 0));
 }
 
 }  // namespace
