@@ -97,7 +97,7 @@ for t in "${targets[@]}"; do
   [ "$t" = load ] && make_load_seeds "$work/seeds"
   make_text_seeds "$work/seeds" "$t"
   echo "fuzz_$t: ${seconds}s"
-  (cd "$work" && "$build_dir/fuzz/fuzz_$t" -jobs=1 -workers=1 -max_total_time="$seconds" \
+  (cd "$work" && LSAN_OPTIONS="suppressions=$here/lsan.supp" "$build_dir/fuzz/fuzz_$t" -jobs=1 -workers=1 -max_total_time="$seconds" \
      -rss_limit_mb=2048 -timeout=10 -max_len=65536 -print_final_stats=1 \
      -artifact_prefix="$work/" corpus seeds) || true
   log="$work/fuzz-0.log"

@@ -1,8 +1,12 @@
 #include "TBmpReader.h"
 
+#include <cstring>
+
 #include "TDibDecoder.h"
 #include "TDibHeader.h"
 #include "TFormatBytes.h"
+#include "TJpegCodec.h"
+#include "TQtImageCodec.h"
 
 namespace {
 
@@ -36,6 +40,38 @@ bool Locate(TByteView file, const TDibHeader& h, std::uint32_t pixelOffset, TDib
     return true;
 }
 
+// A bitmap meant for a printer may hold a whole JPEG or PNG file as its pixels. That format's
+// reader decodes it (one instance each, made once, serves every thread); the size must be the
+// one the header declares, which is what the photo list was told.
+bool DecodeEmbedded(const TDibHeader& h, TByteView data, const TDecodeOptions& options,
+                    TBitmap32& out, QString& error) {
+    static TJpegReader jpeg;
+    static TQtImageReader png;
+    static const std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const bool isJpeg = h.Compression == TDibCompression::Jpeg;
+    const bool hasSignature = isJpeg
+                                  ? jpeg.Accepts(QStringLiteral(".jpg"), data)
+                                  : data.Size >= 8 && std::memcmp(data.Data, kPngSignature, 8) == 0;
+    if (!hasSignature) {
+        error = QStringLiteral("the BMP does not hold the JPEG or PNG picture it declares");
+        return false;
+    }
+    TDecodeOptions full = options;
+    full.HintWidth = full.HintHeight = -1;
+    TBitmap32 decoded;
+    TPictureMetadata ignored;
+    TPictureReader& reader = isJpeg ? static_cast<TPictureReader&>(jpeg) : png;
+    if (!reader.Read(data, isJpeg ? QStringLiteral(".jpg") : QStringLiteral(".png"), full, decoded,
+                     ignored, error))
+        return false;
+    if (decoded.Width() != h.Width || decoded.Height() != h.Height) {
+        error = QStringLiteral("the picture inside the BMP is not the size its header declares");
+        return false;
+    }
+    out = std::move(decoded);
+    return true;
+}
+
 }  // namespace
 
 // Every file with the signature is ours, damaged ones included: they are refused with the
@@ -61,8 +97,11 @@ bool TBmpReader::Read(TByteView file, const QString&, const TDecodeOptions& opti
     TDibHeader h;
     std::uint32_t offset = 0;
     TDibParts parts;
-    if (!ParseFile(file, h, offset, error) || !Locate(file, h, offset, parts, error) ||
-        !DecodeDib(h, parts, options, out, error))
+    if (!ParseFile(file, h, offset, error) || !Locate(file, h, offset, parts, error)) return false;
+    const bool embedded =
+        h.Compression == TDibCompression::Jpeg || h.Compression == TDibCompression::Png;
+    if (embedded ? !DecodeEmbedded(h, parts.Pixels, options, out, error)
+                 : !DecodeDib(h, parts, options, out, error))
         return false;
     if (options.WantMetadata) {
         const TByteView icc = DibProfile(SubView(file, kFileHeaderSize, file.Size), h);

@@ -62,7 +62,7 @@ public:
 
     bool Decode(const TDecodeOptions& options, TBitmap32& out, QString& error) {
         if (m_h.Compression == TDibCompression::Jpeg || m_h.Compression == TDibCompression::Png) {
-            error = QStringLiteral("BMP files holding a JPEG or PNG picture are not supported");
+            error = QStringLiteral("JPEG or PNG data are not bitmap pixels");
             return false;
         }
         if (!CheckPictureSize(m_h.Width, m_h.Height, options.MaxPixels, error) ||

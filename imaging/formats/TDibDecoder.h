@@ -14,6 +14,6 @@ struct TDibParts {
 // Decodes the pixels of a parsed header into `out`, upright. Palette indices without an entry
 // and pixels a run-length code leaves out are opaque black, as the common readers show them.
 // Refuses pictures above the pixel limit and pixel data too short for the declared size
-// before allocating.
+// before allocating. A JPEG or PNG held as the pixels is for the container to hand on.
 bool DecodeDib(const TDibHeader& h, const TDibParts& parts, const TDecodeOptions& options,
                TBitmap32& out, QString& error);

@@ -103,8 +103,8 @@ bool ReadMasks(TByteView dib, TDibHeader& h, std::uint32_t code) {
     return true;
 }
 
-// A plain 16- or 32-bit picture whose header names an alpha mask in the bits the colours leave
-// free carries its alpha there (the fifth version's own examples do).
+// A plain 16- or 32-bit picture whose header (56 bytes or more) names an alpha mask in the bits
+// the colours leave free carries its alpha there; without one those bits mean nothing.
 void TakeHeaderAlpha(TByteView dib, THeaderKind kind, TDibHeader& h) {
     if (kind != hkWindows || h.HeaderSize < kRgbaMasksHeader) return;
     const std::uint32_t alpha = Le32(dib.Data + 52);

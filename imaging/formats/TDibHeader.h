@@ -38,7 +38,7 @@ struct TDibHeader {
     std::uint32_t ProfileOffset = 0;
     std::uint32_t ProfileSize = 0;
 
-    bool Indexed() const { return BitCount <= 8; }
+    bool Indexed() const { return BitCount >= 1 && BitCount <= 8; }
     // Palette entries the pixels may refer to.
     std::uint32_t PaletteEntries() const;
     // Bytes of one stored row, padded to four bytes.

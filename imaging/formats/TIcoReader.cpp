@@ -66,6 +66,12 @@ bool ChosenPicture(TByteView file, TByteView& picture, QString& error) {
     return true;
 }
 
+// PNG pictures inside icons go to Qt's PNG reader; one instance, made once, serves every thread.
+TQtImageReader& PngReader() {
+    static TQtImageReader reader;
+    return reader;
+}
+
 bool IsPng(TByteView picture) {
     return picture.Size >= sizeof kPngSignature &&
            std::memcmp(picture.Data, kPngSignature, sizeof kPngSignature) == 0;
@@ -155,8 +161,7 @@ bool TIcoReader::Accepts(const QString&, TByteView head) const {
 bool TIcoReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     TByteView picture;
     if (!ChosenPicture(file, picture, error)) return false;
-    if (IsPng(picture))
-        return TQtImageReader().ReadSize(picture, QStringLiteral(".png"), size, error);
+    if (IsPng(picture)) return PngReader().ReadSize(picture, QStringLiteral(".png"), size, error);
     TDibHeader h;
     if (!ParseIconHeader(picture, h, error)) return false;
     if (h.Width > 0x7FFFFFFF || h.Height > 0x7FFFFFFF) {
@@ -172,6 +177,6 @@ bool TIcoReader::Read(TByteView file, const QString&, const TDecodeOptions& opti
     TByteView picture;
     if (!ChosenPicture(file, picture, error)) return false;
     if (IsPng(picture))
-        return TQtImageReader().Read(picture, QStringLiteral(".png"), options, out, meta, error);
+        return PngReader().Read(picture, QStringLiteral(".png"), options, out, meta, error);
     return DecodeIconBitmap(picture, options, out, meta, error);
 }

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "TMetadataIO.h"
 #include "TFormatBytes.h"
+#include "TMetadataIO.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QImageReader>
 #include <cstring>
 
+#include "TFormatBytes.h"
 #include "TMetadataIO.h"
 #include "TOrientation.h"
-#include "TFormatBytes.h"
 
 namespace {
 

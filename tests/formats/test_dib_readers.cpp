@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
+#include <cmath>
 #include <vector>
 
 #include "FormatTestSupport.h"
@@ -273,7 +274,7 @@ TEST(BmpReader, LayoutsOfOnePictureDecodeIdentically) {
         {"g/pal8rle.bmp", "g/pal8.bmp"},         {"q/pal8offs.bmp", "g/pal8.bmp"},
         {"q/pal8oversizepal.bmp", "g/pal8.bmp"}, {"g/pal4rle.bmp", "g/pal4.bmp"},
         {"g/pal1wb.bmp", "g/pal1.bmp"},          {"g/rgb16-565pal.bmp", "g/rgb16-565.bmp"},
-        {"q/rgba32abf.bmp", "q/rgba32.bmp"},
+        {"q/rgba32abf.bmp", "q/rgba32.bmp"},     {"q/rgb24png.bmp", "g/rgb24.bmp"},
     };
     const QString dir = TestDataDir() + QStringLiteral("/bmp/bmpsuite/");
     for (const auto& c : cases) {
@@ -283,6 +284,20 @@ TEST(BmpReader, LayoutsOfOnePictureDecodeIdentically) {
         ASSERT_EQ(LoadFile(b, dir + QLatin1String(c.SameAs)), QString());
         EXPECT_TRUE(BitmapsNear(a, b, 0));
     }
+    // A JPEG inside decides its own pixels: near the picture, as the sweep measures it.
+    TBitmap32 jpeg, rgb24;
+    ASSERT_EQ(LoadFile(jpeg, dir + QStringLiteral("q/rgb24jpeg.bmp")), QString());
+    ASSERT_EQ(LoadFile(rgb24, dir + QStringLiteral("g/rgb24.bmp")), QString());
+    ASSERT_EQ(QSize(jpeg.Width(), jpeg.Height()), QSize(rgb24.Width(), rgb24.Height()));
+    double squares = 0;
+    const std::size_t n = std::size_t(jpeg.Width()) * std::size_t(jpeg.Height());
+    for (std::size_t i = 0; i < n; ++i)
+        for (int shift : {0, 8, 16}) {
+            const double d = double((jpeg.Bits()[i] >> shift) & 0xFF) -
+                             double((rgb24.Bits()[i] >> shift) & 0xFF);
+            squares += d * d;
+        }
+    EXPECT_GT(10 * std::log10(255.0 * 255.0 * 3.0 * double(n) / squares), 30.0);
 }
 
 // Pillow's expectations for its cursors: alpha from a 32-bit picture, or from the mask, where

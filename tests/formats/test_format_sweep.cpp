@@ -100,7 +100,8 @@ const TKnownDifference* KnownDifference(const QString& path) {
 TEST(FormatSweep, DecompressionBombsAreRefusedBeforeDecoding) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     // 26 bytes that declare an 11390 x 13680 canvas.
-    const QString path = TestDataDir() + QStringLiteral("/damaged/gif/image-gif_issue-96-small-codesize-2.gif");
+    const QString path =
+        TestDataDir() + QStringLiteral("/damaged/gif/image-gif_issue-96-small-codesize-2.gif");
     TBitmap32 bitmap;
     const QString error = LoadFile(bitmap, path);
     EXPECT_TRUE(error.startsWith(QStringLiteral("LoadPictureToBitmap32: "))) << error.toStdString();

@@ -144,6 +144,18 @@ TEST(Metafile, TheLargerHintDecidesAndTheOtherSideFollowsTheAspect) {
     EXPECT_NEAR(tall.Width(), 400 * aspect, 1.0);
 }
 
+// 30 bytes whose header declares a record of 2 GB, which the library would allocate (found by
+// fuzzing).
+TEST(Metafile, AHeaderDeclaringARecordLargerThanTheFileIsRefused) {
+    const QByteArray wmf =
+        QByteArray::fromHex("010009000003c11100000600e60038425053000100000000000000000f0000");
+    TBitmap32 bitmap(3, 2);
+    const TLoadResult result =
+        LoadPicture(TLoadSource::Memory(wmf, QStringLiteral("x.wmf")), {}, &bitmap);
+    EXPECT_EQ(result.Status, TLoadStatus::Failed);
+    EXPECT_EQ(bitmap.Width(), 3);
+}
+
 // The picture turned as EXIF orientation 6 says: 90 degrees clockwise.
 TEST(Orientation, WebpWithExifOrientationLoadsUpright) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
