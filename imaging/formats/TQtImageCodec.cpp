@@ -32,6 +32,26 @@ QByteArray FormatForExtension(const QString& lowerExt) {
     return QImageReader::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
 }
 
+// libpng allocates a chunk whole, at the length the chunk declares, before it reads it: a few
+// hundred bytes could ask for gigabytes. No chunk can be longer than what is left of the file, so
+// a PNG whose chunk says otherwise is refused first.
+bool PngChunksFit(TByteView file, QString& error) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.Size < 8 || std::memcmp(file.Data, kSignature, 8) != 0) return true;
+    for (std::size_t pos = 8; file.Size - pos >= 8;) {
+        const std::uint8_t* p = file.Data + pos;
+        if (std::memcmp(p + 4, "IEND", 4) == 0) return true;
+        const std::uint64_t length =
+            (std::uint64_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+        if (length + 12 > file.Size - pos) {
+            error = QStringLiteral("a PNG chunk is longer than the file");
+            return false;
+        }
+        pos += std::size_t(length) + 12;
+    }
+    return true;
+}
+
 // Stored size turned as the file's orientation turns it.
 QSize UprightSize(const QImageReader& reader) {
     const QSize stored = reader.size();
@@ -91,6 +111,7 @@ bool TQtImageReader::Accepts(const QString&, TByteView head) const {
 
 bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& size,
                               QString& error) {
+    if (!PngChunksFit(file, error)) return false;
     TByteViewDevice device(file);
     QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
@@ -105,6 +126,7 @@ bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& si
 
 bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
                           TBitmap32& out, TPictureMetadata& meta, QString& error) {
+    if (!PngChunksFit(file, error)) return false;
     TByteViewDevice device(file);
     QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
