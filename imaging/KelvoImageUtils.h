@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <cstdint>
@@ -9,11 +10,54 @@
 #include "TBitmap32.h"
 #include "TIEBitmap.h"
 
-// Loads any supported picture into Bitmap: upright (orientation tag applied), alpha kept,
-// DrawMode set to dmBlend. Width and Height (> 0 both) ask for a reduced-scale decode.
-// On failure ErrorText is one of "Bitmap32 for LoadPictureToBitmap32 is nil", "File not found",
-// "Invalid image format" or "LoadPictureToBitmap32: " + reason, and the pixels stay as they were.
-// The file's EXIF, IPTC, XMP and ICC profile are kept in Bitmap->Metadata.
+// Where a picture comes from: a file, or bytes already in memory. For bytes, the name is only
+// what the file would be called: its extension picks the formats that have no signature
+// (TGA, PCX, raw photos, ".mask" files that are JPEGs).
+struct TLoadSource {
+    QString FileName;
+    QByteArray Bytes;
+    bool InMemory = false;
+
+    static TLoadSource File(const QString& fileName) { return {fileName, {}, false}; }
+    static TLoadSource Memory(const QByteArray& bytes, const QString& nameHint = {}) {
+        return {nameHint, bytes, true};
+    }
+};
+
+struct TLoadOptions {
+    // Both > 0: decode at the smallest reduced scale still at least this large where the format
+    // can (JPEG, JPEG 2000, raw), or render a metafile at this size.
+    int HintWidth = -1;
+    int HintHeight = -1;
+    // False: EXIF, IPTC, XMP and the ICC profile are neither read nor kept.
+    bool WantMetadata = true;
+    // Only the upright size, from the header where the format allows; no bitmap is needed.
+    bool SizeOnly = false;
+    // Pictures above this many pixels are refused before decoding; 0 is the program's limit.
+    std::int64_t MaxPixels = 0;
+};
+
+enum class TLoadStatus { Loaded, NoBitmap, FileNotFound, InvalidFormat, Failed };
+
+struct TLoadResult {
+    TLoadStatus Status = TLoadStatus::Failed;
+    QString Reason;  // for Failed: what the reader or the system said
+    QSize Size;      // when Loaded: the upright size
+    bool Ok() const { return Status == TLoadStatus::Loaded; }
+};
+
+// The one way pictures are read; every other loading routine wraps it. On success Bitmap
+// receives the upright pixels (orientation tag applied, alpha kept, not premultiplied), DrawMode
+// dmBlend and, when wanted, the metadata; its MasterAlpha and resampler stay its own. On any
+// failure, and always with SizeOnly, Bitmap is left exactly as it was (it may then be null).
+TLoadResult LoadPicture(const TLoadSource& Source, const TLoadOptions& Options, TBitmap32* Bitmap);
+
+// Loads any supported picture file into Bitmap through LoadPicture. Width and Height (> 0 both)
+// ask for a reduced-scale decode. On failure ErrorText is one of "Bitmap32 for
+// LoadPictureToBitmap32 is nil", "File not found", "Invalid image format" or
+// "LoadPictureToBitmap32: " + reason, the pixels stay as they were, and for a file no reader
+// recognises DrawMode becomes dmBlend. The file's EXIF, IPTC, XMP and ICC profile are kept in
+// Bitmap->Metadata.
 void LoadPictureToBitmap32(TBitmap32* Bitmap, const QString& FileName, int Width, int Height,
                            QString& ErrorText);
 

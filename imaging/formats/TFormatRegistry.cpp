@@ -1,8 +1,10 @@
 #include "TFormatRegistry.h"
 
+#include "TBmpReader.h"
 #include "TGifWriter.h"
 #include "THeifReader.h"
 #include "THeifWriter.h"
+#include "TIcoReader.h"
 #include "TJp2Reader.h"
 #include "TJp2Writer.h"
 #include "TPcxReader.h"
@@ -19,6 +21,7 @@
 // content says otherwise still reaches the reader of its content.
 void AppendFormatReaders(std::vector<std::unique_ptr<TPictureReader>>& readers) {
     readers.push_back(std::make_unique<TPsdReader>());
+    readers.push_back(std::make_unique<TBmpReader>());
     readers.push_back(std::make_unique<TJp2Reader>());
     readers.push_back(std::make_unique<THeifReader>());
     readers.push_back(std::make_unique<TWmfReader>());
@@ -26,6 +29,8 @@ void AppendFormatReaders(std::vector<std::unique_ptr<TPictureReader>>& readers) 
     readers.push_back(std::make_unique<TDcxReader>());
     readers.push_back(std::make_unique<TPcxReader>());
     readers.push_back(std::make_unique<TTgaReader>());
+    // After TGA: a true-colour TGA starts like a cursor directory.
+    readers.push_back(std::make_unique<TIcoReader>());
     // Most raw formats are TIFF inside: they are taken by extension, before the TIFF reader.
     readers.push_back(std::make_unique<TRawReader>());
 }

@@ -147,6 +147,6 @@ bool THeifReader::Read(TByteView file, const QString&, const TDecodeOptions& opt
                         kMaxPixelsPerByte, error))
         return false;
     if (!heif.Decode(out, error)) return false;
-    heif.ReadMetadata(meta);
+    if (options.WantMetadata) heif.ReadMetadata(meta);
     return true;
 }

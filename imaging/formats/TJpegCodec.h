@@ -10,9 +10,9 @@ public:
     const char* Name() const override { return "JPEG"; }
     // Any file that starts like a JPEG, and ".mask" files whatever they hold.
     bool Accepts(const QString& lowerExt, TByteView head) const override;
-    bool ReadSize(TByteView file, const QString& path, QSize& size, QString& error) override;
-    bool Read(TByteView file, const QString& path, const TDecodeOptions& options, TBitmap32& out,
-              TPictureMetadata& meta, QString& error) override;
+    bool ReadSize(TByteView file, const QString& lowerExt, QSize& size, QString& error) override;
+    bool Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
+              TBitmap32& out, TPictureMetadata& meta, QString& error) override;
 };
 
 // Baseline JPEG at quality 80 with 4:2:0 chroma, alpha dropped, the metadata in its segments.

@@ -223,9 +223,9 @@ bool TDcxReader::Accepts(const QString&, TByteView head) const {
     return IsDcx(head);
 }
 
-bool TDcxReader::ReadSize(TByteView file, const QString& path, QSize& size, QString& error) {
+bool TDcxReader::ReadSize(TByteView file, const QString& lowerExt, QSize& size, QString& error) {
     TByteView page;
-    return FirstPage(file, page, error) && TPcxReader().ReadSize(page, path, size, error);
+    return FirstPage(file, page, error) && TPcxReader().ReadSize(page, lowerExt, size, error);
 }
 
 bool TDcxReader::Read(TByteView file, const QString&, const TDecodeOptions& options, TBitmap32& out,

@@ -7,9 +7,9 @@ class TPcxReader : public TPictureReader {
 public:
     const char* Name() const override { return "PCX"; }
     bool Accepts(const QString& lowerExt, TByteView head) const override;
-    bool ReadSize(TByteView file, const QString& path, QSize& size, QString& error) override;
-    bool Read(TByteView file, const QString& path, const TDecodeOptions& options, TBitmap32& out,
-              TPictureMetadata& meta, QString& error) override;
+    bool ReadSize(TByteView file, const QString& lowerExt, QSize& size, QString& error) override;
+    bool Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
+              TBitmap32& out, TPictureMetadata& meta, QString& error) override;
 };
 
 // Multipage PCX: a table of page offsets followed by PCX pictures; we show the first page.
@@ -17,7 +17,7 @@ class TDcxReader : public TPictureReader {
 public:
     const char* Name() const override { return "DCX"; }
     bool Accepts(const QString& lowerExt, TByteView head) const override;
-    bool ReadSize(TByteView file, const QString& path, QSize& size, QString& error) override;
-    bool Read(TByteView file, const QString& path, const TDecodeOptions& options, TBitmap32& out,
-              TPictureMetadata& meta, QString& error) override;
+    bool ReadSize(TByteView file, const QString& lowerExt, QSize& size, QString& error) override;
+    bool Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
+              TBitmap32& out, TPictureMetadata& meta, QString& error) override;
 };

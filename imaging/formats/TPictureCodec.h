@@ -17,13 +17,12 @@ constexpr std::int64_t MaxPicturePixels = 500'000'000;
 // beyond a format's ratio, so readers refuse such a file before allocating. Pictures up to
 // 16 megapixels are never refused this way.
 inline bool IsDecompressionBomb(std::int64_t pixels, std::size_t fileBytes,
-                                std::int64_t maxPixelsPerByte)
-{
+                                std::int64_t maxPixelsPerByte) {
     constexpr std::int64_t kAlwaysAllowed = 16'000'000;
     return pixels > kAlwaysAllowed && pixels > std::int64_t(fileBytes) * maxPixelsPerByte;
 }
 
-// A read-only view of a whole file's bytes (memory-mapped by the caller).
+// A read-only view of a whole picture's bytes: a memory-mapped file or a caller's buffer.
 struct TByteView {
     const std::uint8_t* Data = nullptr;
     std::size_t Size = 0;
@@ -35,10 +34,14 @@ struct TDecodeOptions {
     int HintWidth = -1;
     int HintHeight = -1;
     std::int64_t MaxPixels = MaxPicturePixels;
+    // False: the caller does not keep EXIF, XMP or the ICC profile, and readers may skip them.
+    bool WantMetadata = true;
 };
 
 // One file format's reader. Readers never throw: they return false with an error text
-// (English, like the loader's own texts) and leave `out` untouched on failure.
+// (English, like the loader's own texts) and leave `out` untouched on failure. They see bytes
+// only, never a file: lowerExt is the extension of the name the bytes came with, for formats
+// that have no signature.
 class TPictureReader {
 public:
     virtual ~TPictureReader() = default;
@@ -46,9 +49,9 @@ public:
     // lowerExt: the file's extension in lower case with its dot (".jpg"); head: the first bytes.
     virtual bool Accepts(const QString& lowerExt, TByteView head) const = 0;
     // The picture's upright size (orientation applied) without a full decode where possible.
-    virtual bool ReadSize(TByteView file, const QString& path, QSize& size, QString& error) = 0;
+    virtual bool ReadSize(TByteView file, const QString& lowerExt, QSize& size, QString& error) = 0;
     // Decodes into `out` (upright, ARGB not premultiplied) and fills `meta` when it can.
-    virtual bool Read(TByteView file, const QString& path, const TDecodeOptions& options,
+    virtual bool Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
                       TBitmap32& out, TPictureMetadata& meta, QString& error) = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "TQtImageCodec.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -33,8 +32,24 @@ QByteArray FormatForExtension(const QString& lowerExt) {
     return QImageReader::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
 }
 
-QByteArray FormatForPath(const QString& path) {
-    return FormatForExtension(QLatin1Char('.') + QFileInfo(path).suffix().toLower());
+// libpng allocates a chunk whole, at the length the chunk declares, before it reads it: a few
+// hundred bytes could ask for gigabytes. No chunk can be longer than what is left of the file, so
+// a PNG whose chunk says otherwise is refused first.
+bool PngChunksFit(TByteView file, QString& error) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.Size < 8 || std::memcmp(file.Data, kSignature, 8) != 0) return true;
+    for (std::size_t pos = 8; file.Size - pos >= 8;) {
+        const std::uint8_t* p = file.Data + pos;
+        if (std::memcmp(p + 4, "IEND", 4) == 0) return true;
+        const std::uint64_t length =
+            (std::uint64_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+        if (length + 12 > file.Size - pos) {
+            error = QStringLiteral("a PNG chunk is longer than the file");
+            return false;
+        }
+        pos += std::size_t(length) + 12;
+    }
+    return true;
 }
 
 // Stored size turned as the file's orientation turns it.
@@ -94,9 +109,11 @@ bool TQtImageReader::Accepts(const QString&, TByteView head) const {
     return !QImageReader::imageFormat(device.Device()).isEmpty();
 }
 
-bool TQtImageReader::ReadSize(TByteView file, const QString& path, QSize& size, QString& error) {
+bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& size,
+                              QString& error) {
+    if (!PngChunksFit(file, error)) return false;
     TByteViewDevice device(file);
-    QImageReader reader(device.Device(), FormatForPath(path));
+    QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
     const QSize found = UprightSize(reader);
     if (!found.isValid()) {
@@ -107,10 +124,11 @@ bool TQtImageReader::ReadSize(TByteView file, const QString& path, QSize& size, 
     return true;
 }
 
-bool TQtImageReader::Read(TByteView file, const QString& path, const TDecodeOptions& options,
+bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
                           TBitmap32& out, TPictureMetadata& meta, QString& error) {
+    if (!PngChunksFit(file, error)) return false;
     TByteViewDevice device(file);
-    QImageReader reader(device.Device(), FormatForPath(path));
+    QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
@@ -123,7 +141,9 @@ bool TQtImageReader::Read(TByteView file, const QString& path, const TDecodeOpti
     const std::int64_t declared = size.isValid() ? std::int64_t(size.width()) * size.height() : 0;
     if (IsDecompressionBomb(declared, file.Size, kMaxPixelsPerByte)) {
         error = QStringLiteral("picture of %1 x %2 declared by a file of %3 bytes")
-                    .arg(size.width()).arg(size.height()).arg(qulonglong(file.Size));
+                    .arg(size.width())
+                    .arg(size.height())
+                    .arg(qulonglong(file.Size));
         return false;
     }
     QImage image = reader.read();
@@ -133,7 +153,7 @@ bool TQtImageReader::Read(TByteView file, const QString& path, const TDecodeOpti
     }
     image.convertTo(QImage::Format_ARGB32);
     CopyPixels(image, out);
-    ReadMetadataWithLibrary(file, meta);
+    if (options.WantMetadata) ReadMetadataWithLibrary(file, meta);
     return true;
 }
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "TMetadataIO.h"
 #include "TFormatBytes.h"
+#include "TMetadataIO.h"
 
 namespace {
 
@@ -127,6 +127,6 @@ bool TRawReader::Read(TByteView file, const QString&, const TDecodeOptions& opti
         error = QString::fromUtf8(e.what());
         return false;
     }
-    ReadMetadataWithLibrary(file, meta);
+    if (options.WantMetadata) ReadMetadataWithLibrary(file, meta);
     return true;
 }

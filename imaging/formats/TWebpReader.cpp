@@ -5,9 +5,9 @@
 #include <QImageReader>
 #include <cstring>
 
+#include "TFormatBytes.h"
 #include "TMetadataIO.h"
 #include "TOrientation.h"
-#include "TFormatBytes.h"
 
 namespace {
 
@@ -88,6 +88,6 @@ bool TWebpReader::Read(TByteView file, const QString&, const TDecodeOptions& opt
         std::memcpy(picture.ScanLine(y), image.constScanLine(y), std::size_t(image.width()) * 4);
     ApplyOrientation(picture, ExifOrientation(ExifChunk(file)));
     out = std::move(picture);
-    ReadMetadataWithLibrary(file, meta);
+    if (options.WantMetadata) ReadMetadataWithLibrary(file, meta);
     return true;
 }

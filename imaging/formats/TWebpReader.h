@@ -8,7 +8,7 @@ class TWebpReader : public TPictureReader {
 public:
     const char* Name() const override { return "WebP+EXIF"; }
     bool Accepts(const QString& lowerExt, TByteView head) const override;
-    bool ReadSize(TByteView file, const QString& path, QSize& size, QString& error) override;
-    bool Read(TByteView file, const QString& path, const TDecodeOptions& options, TBitmap32& out,
-              TPictureMetadata& meta, QString& error) override;
+    bool ReadSize(TByteView file, const QString& lowerExt, QSize& size, QString& error) override;
+    bool Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
+              TBitmap32& out, TPictureMetadata& meta, QString& error) override;
 };

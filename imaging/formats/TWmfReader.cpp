@@ -30,6 +30,22 @@ bool IsStandardHeader(TByteView head) {
            (version == 0x0100 || version == 0x0300);
 }
 
+// libwmf allocates a buffer for the largest record the header declares before reading any; a
+// record cannot be larger than the file, so a header that says so is refused first.
+bool HeaderFitsFile(TByteView file, QString& error) {
+    const std::size_t at = IsPlaceable(file) ? 22 : 0;
+    if (file.Size < at + 18) {
+        error = QStringLiteral("the metafile is truncated");
+        return false;
+    }
+    const std::uint64_t largestRecordBytes = 2 * std::uint64_t(Le32(file.Data + at + 12));
+    if (largestRecordBytes > file.Size) {
+        error = QStringLiteral("the metafile declares a record larger than itself");
+        return false;
+    }
+    return true;
+}
+
 struct TWmfApiDeleter {
     void operator()(wmfAPI* api) const {
         wmf_mem_close(api);
@@ -73,6 +89,7 @@ QString Describe(wmf_error_t e) {
 class TWmfPlayer {
 public:
     bool Open(TByteView file, QString& error) {
+        if (!HeaderFitsFile(file, error)) return false;
         wmfAPI_Options options{};
         options.function = wmf_gd_function;
         const unsigned long flags =

@@ -249,6 +249,93 @@ TEST_F(LoadPicture, JpegMetadataIsKept) {
     EXPECT_FALSE(plain.Metadata);
 }
 
+// The one loading call: bytes in memory decode like the file they came from; the name given
+// with them picks formats without a signature; each failure has its own status.
+TEST_F(LoadPicture, BytesInMemoryLoadLikeTheirFile) {
+    const TBitmap32 source = QuadrantBitmap(40, 30, true);
+    for (const char* name : {"a.png", "a.tga", "a.jpg", "a.bmp"})
+        ASSERT_TRUE(SaveBitmap32ToFile(&source, Path(name), -1)) << name;
+    QFile::copy(Path("a.jpg"), Path("logo.mask"));
+    const QByteArray cut = ReadAll(Path("a.jpg")).left(200);
+
+    struct Case {
+        const char* file;
+        QString nameHint;
+        bool loads;
+    } cases[] = {
+        {"a.png", QString(), true},
+        {"a.bmp", QString(), true},
+        {"a.jpg", QStringLiteral("no-extension"), true},
+        {"a.tga", QStringLiteral("x.TGA"), true},
+        {"a.tga", QString(), false},  // TGA has no signature
+        {"logo.mask", QStringLiteral("logo.mask"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << " as '" << c.nameHint.toStdString() << "'");
+        TBitmap32 fromFile, fromBytes(3, 2);
+        ASSERT_EQ(Load(fromFile, Path(c.file)), QString());
+        const TLoadResult result =
+            ::LoadPicture(TLoadSource::Memory(ReadAll(Path(c.file)), c.nameHint), {}, &fromBytes);
+        EXPECT_EQ(result.Ok(), c.loads) << result.Reason.toStdString();
+        if (!c.loads) {
+            EXPECT_EQ(fromBytes.Width(), 3);
+            continue;
+        }
+        EXPECT_EQ(result.Size, QSize(40, 30));
+        EXPECT_EQ(fromBytes.DrawMode, dmBlend);
+        EXPECT_TRUE(BitmapsNear(fromBytes, fromFile, 0));
+    }
+
+    TBitmap32 untouched(3, 2);
+    const struct {
+        TLoadSource source;
+        TLoadStatus status;
+    } failures[] = {
+        {TLoadSource::Memory({}, QStringLiteral("empty.png")), TLoadStatus::InvalidFormat},
+        {TLoadSource::Memory("junk", QStringLiteral("junk.png")), TLoadStatus::InvalidFormat},
+        {TLoadSource::Memory(cut, QStringLiteral("cut.jpg")), TLoadStatus::Failed},
+        {TLoadSource::File(Path("missing.png")), TLoadStatus::FileNotFound},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.source.FileName.toStdString());
+        const TLoadResult result = ::LoadPicture(f.source, {}, &untouched);
+        EXPECT_EQ(result.Status, f.status);
+        EXPECT_EQ(result.Reason.isEmpty(), f.status != TLoadStatus::Failed);
+        EXPECT_EQ(untouched.Width(), 3);
+    }
+    EXPECT_EQ(::LoadPicture(TLoadSource::File(Path("a.png")), {}, nullptr).Status,
+              TLoadStatus::NoBitmap);
+}
+
+TEST_F(LoadPicture, OptionsAskForSizeOnlyReducedScaleNoMetadataOrAPixelLimit) {
+    const QString path =
+        JpegWithOrientation(QuadrantBitmap(800, 600, false), 6, QStringLiteral("turned.jpg"));
+    const TLoadSource source = TLoadSource::Memory(ReadAll(path));
+
+    TLoadOptions sizeOnly;
+    sizeOnly.SizeOnly = true;
+    const TLoadResult size = ::LoadPicture(source, sizeOnly, nullptr);
+    ASSERT_TRUE(size.Ok()) << size.Reason.toStdString();
+    EXPECT_EQ(size.Size, QSize(600, 800));
+
+    TLoadOptions reduced;
+    reduced.HintWidth = 150;
+    reduced.HintHeight = 200;
+    reduced.WantMetadata = false;
+    TBitmap32 b;
+    b.Metadata = std::make_shared<const TPictureMetadata>();
+    ASSERT_TRUE(::LoadPicture(source, reduced, &b).Ok());
+    EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(150, 200));
+    EXPECT_FALSE(b.Metadata);
+
+    TLoadOptions limited;
+    limited.MaxPixels = 1000;
+    TBitmap32 kept(3, 2);
+    const TLoadResult refused = ::LoadPicture(source, limited, &kept);
+    EXPECT_EQ(refused.Status, TLoadStatus::Failed);
+    EXPECT_EQ(kept.Width(), 3);
+}
+
 // The batch loads and saves several photos at once.
 TEST_F(LoadPicture, ParallelLoadsAndSavesGiveTheSameResults) {
     TBitmap32 source = QuadrantBitmap(64, 32, true);

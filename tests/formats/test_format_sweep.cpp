@@ -89,8 +89,6 @@ constexpr TKnownDifference kKnownDifferences[] = {
     {"damaged/gif/image-gif_issue-117-out-of-range.gif", "size before decoding is the frame's"},
     {"gif/border_touching_layers.gif", "first frame not placed on the transparent screen"},
     {"gif/issue_1455_undersized.gif", "first frame not placed on the transparent screen"},
-    {"ico/bmp-24bpp-mask.ico", "the AND mask of a 24-bit icon gives no transparency"},
-    {"ico/multiple_entries_with_different_bit_depth.ico", "the first entry, not the largest"},
 };
 
 const TKnownDifference* KnownDifference(const QString& path) {
@@ -102,7 +100,8 @@ const TKnownDifference* KnownDifference(const QString& path) {
 TEST(FormatSweep, DecompressionBombsAreRefusedBeforeDecoding) {
     TESSARY_FORMATS_REQUIRE_TESTDATA();
     // 26 bytes that declare an 11390 x 13680 canvas.
-    const QString path = TestDataDir() + QStringLiteral("/damaged/gif/image-gif_issue-96-small-codesize-2.gif");
+    const QString path =
+        TestDataDir() + QStringLiteral("/damaged/gif/image-gif_issue-96-small-codesize-2.gif");
     TBitmap32 bitmap;
     const QString error = LoadFile(bitmap, path);
     EXPECT_TRUE(error.startsWith(QStringLiteral("LoadPictureToBitmap32: "))) << error.toStdString();

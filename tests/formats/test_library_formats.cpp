@@ -2,6 +2,7 @@
 // rule for the formats that carry the EXIF tag, and the open dialog's list.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -127,6 +128,40 @@ TEST(Metafile, TheLargerHintDecidesAndTheOtherSideFollowsTheAspect) {
     LoadPictureToBitmap32(&tall, path, 100, 400, error);
     EXPECT_EQ(tall.Height(), 400);
     EXPECT_NEAR(tall.Width(), 400 * aspect, 1.0);
+}
+
+// 30 bytes whose header declares a record of 2 GB, which the library would allocate (found by
+// fuzzing).
+TEST(Metafile, AHeaderDeclaringARecordLargerThanTheFileIsRefused) {
+    const QByteArray wmf =
+        QByteArray::fromHex("010009000003c11100000600e60038425053000100000000000000000f0000");
+    TBitmap32 bitmap(3, 2);
+    const TLoadResult result =
+        LoadPicture(TLoadSource::Memory(wmf, QStringLiteral("x.wmf")), {}, &bitmap);
+    EXPECT_EQ(result.Status, TLoadStatus::Failed);
+    // Refused by our check, before the library allocates.
+    EXPECT_TRUE(result.Reason.contains(QStringLiteral("record"))) << result.Reason.toStdString();
+    EXPECT_EQ(bitmap.Width(), 3);
+}
+
+// A text chunk declaring 2 GB in front of the pixels, which the PNG library would allocate (found
+// by fuzzing).
+TEST(Png, AChunkLongerThanTheFileIsRefused) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    const int idat = int(png.indexOf("IDAT")) - 4;
+    ASSERT_GT(idat, 8);
+    png.insert(idat, QByteArray::fromHex("7e000000") + "tEXt" + "Comment");
+    TBitmap32 bitmap(3, 2);
+    const TLoadResult result =
+        LoadPicture(TLoadSource::Memory(png, QStringLiteral("x.png")), {}, &bitmap);
+    EXPECT_EQ(result.Status, TLoadStatus::Failed);
+    // Refused by our check, before the library allocates.
+    EXPECT_TRUE(result.Reason.contains(QStringLiteral("chunk"))) << result.Reason.toStdString();
+    EXPECT_EQ(bitmap.Width(), 3);
 }
 
 // The picture turned as EXIF orientation 6 says: 90 degrees clockwise.

@@ -1,0 +1,155 @@
+// Reading pictures: the one loading call and the routines that wrap it.
+#include <QFileInfo>
+#include <exception>
+#include <new>
+
+#include "KelvoImageUtils.h"
+#include "TPictureBytes.h"
+#include "TPictureCodec.h"
+
+namespace {
+
+QString LowerExtension(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+}
+
+TPictureReader* FindReader(const QString& lowerExt, TByteView head) {
+    for (const auto& reader : PictureReaders())
+        if (reader->Accepts(lowerExt, head)) return reader.get();
+    return nullptr;
+}
+
+TLoadResult Failure(TLoadStatus status, const QString& reason = {}) {
+    return {status, reason, {}};
+}
+
+bool OpenSource(const TLoadSource& source, TPictureBytes& bytes, TLoadResult& failure) {
+    if (source.InMemory) {
+        bytes.Share(source.Bytes);
+        return true;
+    }
+    if (source.FileName.isEmpty() || !QFileInfo(source.FileName).isFile()) {
+        failure = Failure(TLoadStatus::FileNotFound);
+        return false;
+    }
+    QString error;
+    if (!bytes.MapFile(source.FileName, error)) {
+        failure = Failure(TLoadStatus::Failed, error);
+        return false;
+    }
+    return true;
+}
+
+TDecodeOptions DecodeOptions(const TLoadOptions& options) {
+    TDecodeOptions decode;
+    if (options.HintWidth > 0 && options.HintHeight > 0) {
+        decode.HintWidth = options.HintWidth;
+        decode.HintHeight = options.HintHeight;
+    }
+    if (options.MaxPixels > 0) decode.MaxPixels = options.MaxPixels;
+    decode.WantMetadata = options.WantMetadata;
+    return decode;
+}
+
+// Readers promise not to throw; a library that does anyway stops here.
+template <typename TCall>
+TLoadResult Guarded(TCall call) {
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        return Failure(TLoadStatus::Failed, QStringLiteral("out of memory"));
+    } catch (const std::exception& e) {
+        return Failure(TLoadStatus::Failed, QString::fromUtf8(e.what()));
+    }
+}
+
+TLoadResult ReadSize(TPictureReader& reader, TByteView bytes, const QString& lowerExt) {
+    QSize size;
+    QString error;
+    if (!reader.ReadSize(bytes, lowerExt, size, error) || size.isEmpty())
+        return error.isEmpty() ? Failure(TLoadStatus::InvalidFormat)
+                               : Failure(TLoadStatus::Failed, error);
+    return {TLoadStatus::Loaded, {}, size};
+}
+
+TLoadResult Decode(TPictureReader& reader, TByteView bytes, const QString& lowerExt,
+                   const TLoadOptions& options, TBitmap32& bitmap) {
+    TBitmap32 decoded;
+    TPictureMetadata meta;
+    QString error;
+    if (!reader.Read(bytes, lowerExt, DecodeOptions(options), decoded, meta, error))
+        return Failure(TLoadStatus::Failed,
+                       error.isEmpty() ? QStringLiteral("cannot decode the picture") : error);
+    if (decoded.Empty()) return Failure(TLoadStatus::InvalidFormat);
+    // The caller's sampling and master alpha stay its own.
+    bitmap.TakePixels(decoded);
+    bitmap.DrawMode = dmBlend;
+    bitmap.Metadata = !options.WantMetadata || meta.IsEmpty()
+                          ? nullptr
+                          : std::make_shared<const TPictureMetadata>(std::move(meta));
+    return {TLoadStatus::Loaded, {}, QSize(bitmap.Width(), bitmap.Height())};
+}
+
+}  // namespace
+
+TLoadResult LoadPicture(const TLoadSource& Source, const TLoadOptions& Options, TBitmap32* Bitmap) {
+    if (!Bitmap && !Options.SizeOnly) return Failure(TLoadStatus::NoBitmap);
+    TPictureBytes bytes;
+    TLoadResult failure;
+    if (!OpenSource(Source, bytes, failure)) return failure;
+    const QString lowerExt = LowerExtension(Source.FileName);
+    TPictureReader* reader = FindReader(lowerExt, bytes.Head());
+    if (!reader) return Failure(TLoadStatus::InvalidFormat);
+    return Guarded([&] {
+        return Options.SizeOnly ? ReadSize(*reader, bytes.View(), lowerExt)
+                                : Decode(*reader, bytes.View(), lowerExt, Options, *Bitmap);
+    });
+}
+
+void LoadPictureToBitmap32(TBitmap32* Bitmap, const QString& FileName, int Width, int Height,
+                           QString& ErrorText) {
+    TLoadOptions options;
+    options.HintWidth = Width;
+    options.HintHeight = Height;
+    const TLoadResult result = LoadPicture(TLoadSource::File(FileName), options, Bitmap);
+    switch (result.Status) {
+        case TLoadStatus::Loaded:
+            ErrorText.clear();
+            break;
+        case TLoadStatus::NoBitmap:
+            ErrorText = QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil");
+            break;
+        case TLoadStatus::FileNotFound:
+            ErrorText = QStringLiteral("File not found");
+            break;
+        case TLoadStatus::InvalidFormat:
+            ErrorText = QStringLiteral("Invalid image format");
+            Bitmap->DrawMode = dmBlend;
+            break;
+        case TLoadStatus::Failed:
+            ErrorText = QStringLiteral("LoadPictureToBitmap32: ") + result.Reason;
+            break;
+    }
+}
+
+bool ReadPictureSize(const QString& FileName, QSize& Size, QString& ErrorText) {
+    TLoadOptions options;
+    options.SizeOnly = true;
+    const TLoadResult result = LoadPicture(TLoadSource::File(FileName), options, nullptr);
+    switch (result.Status) {
+        case TLoadStatus::Loaded:
+            ErrorText.clear();
+            Size = result.Size;
+            return true;
+        case TLoadStatus::FileNotFound:
+            ErrorText = QStringLiteral("File not found");
+            return false;
+        case TLoadStatus::Failed:
+            ErrorText = result.Reason;
+            return false;
+        default:
+            ErrorText = QStringLiteral("Invalid image format");
+            return false;
+    }
+}
