@@ -58,7 +58,12 @@ bool RunPhoto(const QString& photo, const QString& out, TSteps& t) {
     TBitmap32 layer(bitmap.Width(), bitmap.Height());
     layer.Clear(0x80FFFFFF);
     const TCombine merge{cmMerge, 191};
-    t.Blend.push_back(TimeMs([&] { layer.DrawTo(bitmap, 0, 0, merge); return true; }, ok));
+    t.Blend.push_back(TimeMs(
+        [&] {
+            layer.DrawTo(bitmap, 0, 0, merge);
+            return true;
+        },
+        ok));
     auto save = [&](const char* ext) {
         return TimeMs([&] { return SaveBitmap32ToFile(&bitmap, out + QLatin1String(ext), -1); },
                       ok);
@@ -94,7 +99,8 @@ int main(int argc, char** argv) {
         for (const QString& name : photos) ok = RunPhoto(dir.filePath(name), out, t) && ok;
         std::printf("%-6s %6lld %9.1f %11.1f %9.1f %9.1f %9.1f %9.1f %9.1f\n", cls,
                     static_cast<long long>(photos.size()), Median(t.Load), Median(t.LoadHinted),
-                    Median(t.Blend), Median(t.SaveJpeg), Median(t.SavePng), Median(t.SaveTiff), Median(t.SaveBmp));
+                    Median(t.Blend), Median(t.SaveJpeg), Median(t.SavePng), Median(t.SaveTiff),
+                    Median(t.SaveBmp));
     }
     std::printf("peak_rss_mb %ld\n", PeakRssMb());
     for (const char* ext : {"r.jpg", "r.png", "r.tif", "r.bmp"})

@@ -10,5 +10,7 @@ struct TPictureMetadata {
     QByteArray Xmp;   // XMP packet (UTF-8 XML)
     QByteArray Icc;   // ICC profile
 
-    bool IsEmpty() const { return Exif.isEmpty() && Iptc.isEmpty() && Xmp.isEmpty() && Icc.isEmpty(); }
+    bool IsEmpty() const {
+        return Exif.isEmpty() && Iptc.isEmpty() && Xmp.isEmpty() && Icc.isEmpty();
+    }
 };

@@ -13,4 +13,6 @@ struct TRect {
     friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 
-constexpr TRect MakeRect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
+constexpr TRect MakeRect(int left, int top, int right, int bottom) {
+    return {left, top, right, bottom};
+}

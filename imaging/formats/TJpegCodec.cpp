@@ -144,10 +144,13 @@ bool TJpegReader::Read(TByteView file, const QString&, const TDecodeOptions& opt
     // A blank baseline JPEG still spends about a byte per few hundred pixels; a truncated
     // stream, which decodes with the rest grey, must not make a small file a huge picture.
     constexpr std::int64_t kMaxPixelsPerByte = 4096;
-    const std::int64_t pixels = std::int64_t(Scaled(header.Width, scale)) * Scaled(header.Height, scale);
+    const std::int64_t pixels =
+        std::int64_t(Scaled(header.Width, scale)) * Scaled(header.Height, scale);
     if (IsDecompressionBomb(pixels, file.Size, kMaxPixelsPerByte)) {
         error = QStringLiteral("picture of %1 x %2 declared by a file of %3 bytes")
-                    .arg(header.Width).arg(header.Height).arg(qulonglong(file.Size));
+                    .arg(header.Width)
+                    .arg(header.Height)
+                    .arg(qulonglong(file.Size));
         return false;
     }
     TBitmap32 decoded;
