@@ -16,7 +16,7 @@ namespace {
 
 // A BMP as a writer lays it out: file header, info header (masks inside from 52 bytes on,
 // after a 40-byte one), palette, pixels, then anything the header points at.
-struct TBmpSpec {
+struct TBmpLayout {
     int HeaderSize = 40;
     int Width = 1;
     int Height = 1;  // negative: top-down
@@ -44,7 +44,7 @@ void Put32(QByteArray& b, int at, std::uint32_t v) {
     Put16(b, at + 2, v >> 16);
 }
 
-QByteArray MakeBmp(const TBmpSpec& s) {
+QByteArray MakeBmp(const TBmpLayout& s) {
     QByteArray info(s.HeaderSize, '\0');
     Put32(info, 0, std::uint32_t(s.HeaderSize));
     Put32(info, 4, std::uint32_t(s.Width));
@@ -85,7 +85,7 @@ constexpr TColor32 kRed = Color32(255, 0, 0), kGreen = Color32(0, 255, 0),
 
 struct TPixelCase {
     const char* Name;
-    TBmpSpec Spec;
+    TBmpLayout Layout;
     std::vector<TColor32> Expected;  // the upright picture, row by row from the top
 };
 
@@ -97,11 +97,11 @@ class BmpPixels : public ::testing::TestWithParam<TPixelCase> {};
 
 TEST_P(BmpPixels, DecodeExactly) {
     const TPixelCase& c = GetParam();
-    TBitmap32 expected(c.Spec.Width, std::abs(c.Spec.Height));
+    TBitmap32 expected(c.Layout.Width, std::abs(c.Layout.Height));
     ASSERT_EQ(c.Expected.size(), std::size_t(expected.Width()) * std::size_t(expected.Height()));
     std::copy(c.Expected.begin(), c.Expected.end(), expected.Bits());
     TBitmap32 loaded;
-    const TLoadResult result = LoadBytes(MakeBmp(c.Spec), loaded);
+    const TLoadResult result = LoadBytes(MakeBmp(c.Layout), loaded);
     ASSERT_TRUE(result.Ok()) << result.Reason.toStdString();
     EXPECT_TRUE(BitmapsNear(loaded, expected, 0));
 }
@@ -185,13 +185,13 @@ INSTANTIATE_TEST_SUITE_P(RunLength, BmpPixels, ::testing::Values(
 // clang-format on
 
 TEST(BmpReader, EmbeddedProfileIsKept) {
-    TBmpSpec spec{124, 1, 1, 24, 0, {}, {}, Bytes({1, 2, 3, 0})};
-    spec.ColourSpace = 0x4D424544;  // 'MBED'
-    spec.Profile = QByteArray("a profile's bytes");
+    TBmpLayout layout{124, 1, 1, 24, 0, {}, {}, Bytes({1, 2, 3, 0})};
+    layout.ColourSpace = 0x4D424544;  // 'MBED'
+    layout.Profile = QByteArray("a profile's bytes");
     TBitmap32 loaded;
-    ASSERT_TRUE(LoadBytes(MakeBmp(spec), loaded).Ok());
+    ASSERT_TRUE(LoadBytes(MakeBmp(layout), loaded).Ok());
     ASSERT_TRUE(loaded.Metadata);
-    EXPECT_EQ(loaded.Metadata->Icc, spec.Profile);
+    EXPECT_EQ(loaded.Metadata->Icc, layout.Profile);
 }
 
 TEST(BmpReader, BadHeadersAndShortDataAreRefusedBeforeAllocating) {
@@ -327,9 +327,9 @@ TEST(IcoReader, CursorsShowTheirAlphaOrTheirMask) {
 }
 
 TEST(IcoReader, ThirtyTwoBitIconWithoutAlphaUsesItsMask) {
-    TBmpSpec dib{40, 2, 4, 32, 0, {}, {}, Bytes({0,    0, 255, 0, 0,   255, 0,   0,
-                                                 255,  0, 0,   0, 255, 255, 255, 0,     // colours
-                                                 0x80, 0, 0,   0, 0,   0,   0,   0})};  // mask
+    TBmpLayout dib{40, 2, 4, 32, 0, {}, {}, Bytes({0,    0, 255, 0, 0,   255, 0,   0,
+                                                   255,  0, 0,   0, 255, 255, 255, 0,     // colours
+                                                   0x80, 0, 0,   0, 0,   0,   0,   0})};  // mask
     const QByteArray bitmap = MakeBmp(dib).mid(14);  // an icon holds no file header
     QByteArray icon = Bytes({0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 32, 0});
     icon += Bytes({int(bitmap.size()), 0, 0, 0, 22, 0, 0, 0}) + bitmap;
