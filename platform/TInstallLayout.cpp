@@ -16,8 +16,7 @@ TInstallLayout BuiltInstallLayout() {
 std::filesystem::path ProgramDataFolder(const std::filesystem::path& executableFolder,
                                         const TInstallLayout& layout) {
     if (!layout.dataFolder.empty()) {
-        const std::filesystem::path installed =
-            (executableFolder / layout.dataFolder).lexically_normal();
+        std::filesystem::path installed = (executableFolder / layout.dataFolder).lexically_normal();
         std::error_code error;
         if (std::filesystem::is_directory(installed, error)) return installed;
     }

@@ -23,7 +23,7 @@ protected:
     // A prefix with the program's folder, and with the data folder and the desktop entry
     // when asked.
     fs::path MakePrefix(bool withData, bool withDesktopEntry) {
-        const fs::path prefix = Root() / "usr";
+        fs::path prefix = Root() / "usr";
         fs::create_directories(prefix / "bin");
         if (withData) fs::create_directories(prefix / "share/tessary/help");
         if (withDesktopEntry)
