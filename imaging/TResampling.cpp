@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "TBlend.h"
@@ -127,7 +128,48 @@ void FilteredRows(TBitmap32& dst, const TRect& clip, const TRect& dstRect, const
     }
 }
 
+// Moves taps taken on a canvas onto a layer lying at `offset` on it, `size` long; taps off the
+// layer see transparency.
+void ShiftTaps(TTapTable& t, int offset, int size) {
+    for (int& index : t.Index) {
+        if (index < 0) continue;
+        index -= offset;
+        if (index < 0 || index >= size) index = -1;
+    }
+}
+
+// The destination coordinates with at least one tap on the layer: [first, last).
+std::pair<int, int> CoveredRange(const TTapTable& t) {
+    int first = int(t.First.size()), last = 0;
+    for (int i = 0; i < int(t.First.size()); ++i)
+        for (int k = t.First[i]; k < t.First[i] + t.Count[i]; ++k)
+            if (t.Index[k] >= 0) {
+                first = std::min(first, i);
+                last = i + 1;
+                break;
+            }
+    return {first, last};
+}
+
 }  // namespace
+
+void StretchLayer(TBitmap32& dst, const TBitmap32& layer, QPoint at, QSize canvas,
+                  TCombine combine) {
+    if (layer.Empty() || dst.Empty() || canvas.isEmpty()) return;
+    if (combine.Mode != cmCopy && combine.MasterAlpha == 0) return;
+    // The canvas's own edges are seen as a resize of the canvas sees them; only then does the
+    // layer cut the taps down to its pixels.
+    const TResamplerKind kind = layer.Resampler.Kind;
+    TTapTable tx = BuildTaps(kind, pamSafe, dst.Width(), 0, canvas.width(), canvas.width());
+    TTapTable ty = BuildTaps(kind, pamSafe, dst.Height(), 0, canvas.height(), canvas.height());
+    ShiftTaps(tx, at.x(), layer.Width());
+    ShiftTaps(ty, at.y(), layer.Height());
+    const auto [left, right] = CoveredRange(tx);
+    const auto [top, bottom] = CoveredRange(ty);
+    const TRect clip{left, top, right, bottom};
+    if (clip.IsEmpty()) return;
+    FilteredRows(dst, clip, dst.BoundsRect(), layer, tx, ty, combine);
+}
 
 void StretchDraw(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src, const TRect& srcRect,
                  TCombine combine) {

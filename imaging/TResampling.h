@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPoint>
+#include <QSize>
+
 #include "TAffineTransformation.h"
 #include "TBitmap32.h"
 
@@ -8,3 +11,11 @@
 // into the result.
 void StretchDraw(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src, const TRect& srcRect,
                  TCombine combine);
+
+// Draws `layer` as if it lay at `at` on an otherwise transparent canvas of size `canvas` that is
+// scaled as a whole to dst's size, sampled by the layer's resampler kind. The taps are those of
+// that scaling, so a watermark drawn this way onto the scaled photo lands where, and as large as,
+// it would on the photo scaled after the watermark was drawn; only the pixels it covers are
+// worked on.
+void StretchLayer(TBitmap32& dst, const TBitmap32& layer, QPoint at, QSize canvas,
+                  TCombine combine);
