@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -151,7 +153,94 @@ std::pair<int, int> CoveredRange(const TTapTable& t) {
     return {first, last};
 }
 
+// Taps in fixed point for opaque pictures: weights in units of 1/16384, summing to exactly 1.
+struct TFixedTaps {
+    std::vector<int> First;
+    std::vector<int> Count;
+    std::vector<int> Index;
+    std::vector<std::int32_t> Weight;
+};
+
+constexpr int kWeightBits = 14;
+
+TFixedTaps FixedTaps(const TTapTable& t) {
+    TFixedTaps f{t.First, t.Count, t.Index, {}};
+    f.Weight.resize(t.Weight.size());
+    for (std::size_t i = 0; i < t.First.size(); ++i) {
+        const int first = t.First[i], last = first + t.Count[i];
+        int sum = 0, largest = first;
+        for (int k = first; k < last; ++k) {
+            f.Weight[k] = std::int32_t(std::lround(t.Weight[k] * (1 << kWeightBits)));
+            sum += f.Weight[k];
+            if (f.Weight[k] > f.Weight[largest]) largest = k;
+        }
+        // Rounding must neither brighten nor darken a flat area.
+        f.Weight[largest] += (1 << kWeightBits) - sum;
+    }
+    return f;
+}
+
+// The column sums of one destination row's taps, kept with 6 bits below the byte; in chunks
+// that stay in the first-level cache. Built for AVX2 as well where the processor has it.
+[[gnu::target_clones("avx2", "default")]] void ColumnSums(const TBitmap32& src,
+                                                          const TFixedTaps& ty, int y,
+                                                          std::int32_t* sums) {
+    const std::size_t n = std::size_t(src.Width()) * 4;
+    const int first = ty.First[y], last = first + ty.Count[y];
+    const auto row = [&](int k) {
+        return reinterpret_cast<const std::uint8_t*>(src.ScanLine(ty.Index[k]));
+    };
+    constexpr std::size_t kChunk = 4096;
+    for (std::size_t c0 = 0; c0 < n; c0 += kChunk) {
+        const std::size_t c1 = std::min(n, c0 + kChunk);
+        const std::uint8_t* s = row(first);
+        std::int32_t w = ty.Weight[first];
+        for (std::size_t c = c0; c < c1; ++c) sums[c] = w * s[c];
+        for (int k = first + 1; k < last; ++k) {
+            s = row(k);
+            w = ty.Weight[k];
+            for (std::size_t c = c0; c < c1; ++c) sums[c] += w * s[c];
+        }
+        for (std::size_t c = c0; c < c1; ++c) sums[c] = (sums[c] + 128) >> 8;
+    }
+}
+
+// The four channels of a pixel side by side.
+using TLanes = std::int32_t __attribute__((vector_size(16)));
+
+// The row's taps across the column sums; alpha comes out opaque.
+[[gnu::target_clones("avx2", "default")]] void RowTaps(TColor32* out, const TFixedTaps& tx,
+                                                       const std::int32_t* sums) {
+    constexpr int kShift = 2 * kWeightBits - 8;
+    for (std::size_t x = 0; x < tx.First.size(); ++x) {
+        TLanes sum = {0, 0, 0, 0};
+        for (int k = tx.First[x]; k < tx.First[x] + tx.Count[x]; ++k) {
+            TLanes p;
+            std::memcpy(&p, sums + std::size_t(tx.Index[k]) * 4, sizeof p);
+            sum += p * tx.Weight[k];
+        }
+        sum = (sum + (1 << (kShift - 1))) >> kShift;
+        sum = sum > 255 ? 255 : sum;
+        out[x] = 0xFF000000u | (std::uint32_t(sum[2]) << 16) | (std::uint32_t(sum[1]) << 8) |
+                 std::uint32_t(sum[0]);
+    }
+}
+
 }  // namespace
+
+void StretchOpaque(TBitmap32& dst, const TBitmap32& src) {
+    if (dst.Empty() || src.Empty()) return;
+    const TResamplerKind kind = TResamplerKind::Linear;
+    const TFixedTaps tx =
+        FixedTaps(BuildTaps(kind, pamSafe, dst.Width(), 0, src.Width(), src.Width()));
+    const TFixedTaps ty =
+        FixedTaps(BuildTaps(kind, pamSafe, dst.Height(), 0, src.Height(), src.Height()));
+    std::vector<std::int32_t> sums(std::size_t(src.Width()) * 4);
+    for (int y = 0; y < dst.Height(); ++y) {
+        ColumnSums(src, ty, y, sums.data());
+        RowTaps(dst.ScanLine(y), tx, sums.data());
+    }
+}
 
 void StretchLayer(TBitmap32& dst, const TBitmap32& layer, QPoint at, QSize canvas,
                   TCombine combine) {

@@ -19,3 +19,8 @@ void StretchDraw(TBitmap32& dst, const TRect& dstRect, const TBitmap32& src, con
 // worked on.
 void StretchLayer(TBitmap32& dst, const TBitmap32& layer, QPoint at, QSize canvas,
                   TCombine combine);
+
+// Scales an opaque picture (alpha ignored, 255 in the result) to all of dst's size with the
+// bilinear filter of the resizes, widened when shrinking, in fixed point: the same picture
+// within a level, at a fraction of the cost.
+void StretchOpaque(TBitmap32& dst, const TBitmap32& src);

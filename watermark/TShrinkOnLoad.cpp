@@ -123,12 +123,17 @@ bool LoadShrunkAndMark(const TPlacementInput& input, const QString& photoPath, T
 
     // The photo first, scaled as the save would scale the full one; then each watermark with the
     // taps of that same scaling, so it lands where it would have.
-    ResizeBitmap32(&decoded, result.width(), result.height(), false, TCombine{cmCopy});
+    TBitmap32 scaled;
+    scaled.SetSizeForOverwrite(result.width(), result.height());
+    StretchOpaque(scaled, decoded);
+    scaled.Metadata = std::move(decoded.Metadata);
+    scaled.DrawMode = decoded.DrawMode;
+    decoded = TBitmap32();
     const std::uint8_t master = WatermarkMasterAlpha(s.WTBlend);
     for (TLaidMark& laid : LayMarks(input, photo)) {
         laid.Mark.Resampler = TLinearResampler();
-        StretchLayer(decoded, laid.Mark, laid.At, photo, TCombine{cmMerge, master});
+        StretchLayer(scaled, laid.Mark, laid.At, photo, TCombine{cmMerge, master});
     }
-    canvas = std::move(decoded);
+    canvas = std::move(scaled);
     return true;
 }
