@@ -1,12 +1,15 @@
 #include "TShrinkOnLoad.h"
 
 #include <QFile>
+#include <QHash>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "KelvoImageUtils.h"
 #include "TResampling.h"
+#include "WaterMarkBlend.h"
 #include "WaterMarkGeometry.h"
 
 namespace {
@@ -75,6 +78,59 @@ std::vector<TLaidMark> LayMarks(const TPlacementInput& input, QSize photo) {
     return marks;
 }
 
+// What decides the watermarks on a result besides the placement's code.
+struct TMarkKey {
+    QSize Photo;
+    QSize Result;
+    int WTType = 0;
+    int WTAngleType = 0;
+    int WTRotate = 0;
+    int WTSize = 0;
+    int WTBlend = 0;
+    bool Scales = false;
+    std::array<std::uint8_t, 4> Linear{};
+    QSize Watermark;
+    std::size_t WatermarkPixels = 0;
+    bool operator==(const TMarkKey&) const = default;
+};
+
+TMarkKey MarkKey(const TPlacementInput& input, QSize photo, QSize result) {
+    const TWaterMarkSettings& s = input.Settings;
+    const TBitmap32& w = input.Watermark;
+    const std::size_t bytes = std::size_t(w.Width()) * std::size_t(w.Height()) * sizeof(TColor32);
+    return {photo,
+            result,
+            s.WTType,
+            s.WTAngleType,
+            s.WTRotate,
+            s.WTSize,
+            s.WTBlend,
+            s.ScalesWatermark(),
+            s.WT_Type_Linear,
+            SizeOf(w),
+            w.Empty() ? 0 : qHashBits(w.Bits(), bytes)};
+}
+
+// The watermarks as they lie on the result. A batch's photos mostly share a size and so these
+// too: each worker keeps the last ones it made instead of fitting the watermark to the full
+// photo again for every photo.
+const std::vector<TLaidMark>& ScaledMarks(const TPlacementInput& input, QSize photo, QSize result) {
+    thread_local std::optional<TMarkKey> key;
+    thread_local std::vector<TLaidMark> marks;
+    const TMarkKey wanted = MarkKey(input, photo, result);
+    if (key == wanted) return marks;
+    key.reset();
+    marks.clear();
+    for (TLaidMark& laid : LayMarks(input, photo)) {
+        laid.Mark.Resampler = TLinearResampler();
+        QPoint at;
+        TBitmap32 scaled = ScaleLayer(laid.Mark, laid.At, photo, result, at);
+        if (!scaled.Empty()) marks.push_back({std::move(scaled), at});
+    }
+    key = wanted;
+    return marks;
+}
+
 }  // namespace
 
 QSize ResultSize(const TWaterMarkSettings& settings, QSize photo) {
@@ -130,10 +186,8 @@ bool LoadShrunkAndMark(const TPlacementInput& input, const QString& photoPath, T
     scaled.DrawMode = decoded.DrawMode;
     decoded = TBitmap32();
     const std::uint8_t master = WatermarkMasterAlpha(s.WTBlend);
-    for (TLaidMark& laid : LayMarks(input, photo)) {
-        laid.Mark.Resampler = TLinearResampler();
-        StretchLayer(scaled, laid.Mark, laid.At, photo, TCombine{cmMerge, master});
-    }
+    for (const TLaidMark& laid : ScaledMarks(input, photo, result))
+        DrawOver(laid.Mark, master, scaled, laid.At.x(), laid.At.y());
     canvas = std::move(scaled);
     return true;
 }
