@@ -7,6 +7,7 @@
 
 #include "KelvoImageUtils.h"
 #include "TBatchRun.h"
+#include "TResampling.h"
 #include "TShrinkOnLoad.h"
 #include "TestFiles.h"
 #include "TestImages.h"
@@ -223,6 +224,28 @@ TEST_F(ShrinkOnLoad, EverythingElseGoesTheUsualWay) {
         FullSize(s, c.Photo, "full.jpg");
         EXPECT_EQ(ReadAll(m_dir.File(QStringLiteral("batch.jpg"))),
                   ReadAll(m_dir.File(QStringLiteral("full.jpg"))));
+    }
+}
+
+// The fixed-point scaling of opaque pictures against the resize in floating point, including
+// runs of taps that reach the right edge and pictures narrower than a run.
+TEST(StretchOpaque, MatchesTheBilinearResizeWithinALevel) {
+    const struct {
+        QSize From, To;
+    } cases[] = {{{300, 200}, {205, 137}}, {{301, 199}, {100, 60}}, {{64, 48}, {150, 100}},
+                 {{7, 5}, {3, 2}},         {{1, 1}, {4, 3}},        {{5, 1}, {2, 1}},
+                 {{40, 30}, {40, 30}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.From.width() << "x" << c.From.height() << " to "
+                                        << c.To.width() << "x" << c.To.height());
+        const TBitmap32 src = DetailedPhoto(c.From.width(), c.From.height());
+        TBitmap32 fast;
+        fast.SetSizeForOverwrite(c.To.width(), c.To.height());
+        StretchOpaque(fast, src);
+        TBitmap32 reference;
+        reference.Assign(src);
+        ResizeBitmap32(&reference, c.To.width(), c.To.height(), false, TCombine{cmCopy});
+        EXPECT_TRUE(testing_tessary::BitmapsNear(fast, reference, 1));
     }
 }
 
