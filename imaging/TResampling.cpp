@@ -176,7 +176,7 @@ TFixedTaps FixedTaps(const TTapTable& t, int bits) {
         const int first = t.First[i], last = first + t.Count[i];
         int sum = 0, largest = first;
         for (int k = first; k < last; ++k) {
-            f.Weight[k] = std::int32_t(std::lround(t.Weight[k] * (1 << bits)));
+            f.Weight[k] = std::int32_t(std::lround(double(t.Weight[k]) * double(1 << bits)));
             sum += f.Weight[k];
             if (f.Weight[k] > f.Weight[largest]) largest = k;
         }
@@ -242,8 +242,8 @@ TRunTaps RunTaps(const TFixedTaps& f, int limit) {
         // Taps the edge repeats fall on one pixel.
         for (int k = f.First[i]; k < f.First[i] + f.Count[i]; ++k)
             run[f.Index[k] - r.Start[i]] += f.Weight[k];
-        for (int j = 0; j < r.Pairs; ++j)
-            r.Weight[i * r.Pairs + j] = run[2 * j] | (run[2 * j + 1] << 16);
+        for (std::size_t j = 0; j < std::size_t(r.Pairs); ++j)
+            r.Weight[i * std::size_t(r.Pairs) + j] = run[2 * j] | (run[2 * j + 1] << 16);
     }
     return r;
 }
@@ -258,8 +258,9 @@ struct alignas(16) TPair {
 void PairUp(const std::uint16_t* sums, int pixels, TPair* out) {
     auto* pairs = reinterpret_cast<__m128i*>(out);
     for (int i = 0; i < pixels; i += 2) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * i + 4));
+        const std::uint16_t* s = sums + 4 * std::size_t(i);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4));
         pairs[i] = _mm_unpacklo_epi16(a, b);
         pairs[i + 1] = _mm_unpackhi_epi16(a, b);
     }
@@ -275,7 +276,7 @@ void RowTaps(TColor32* out, const TRunTaps& tx, const TPair* paired) {
         const __m128i* p = pairs + tx.Start[x];
         __m128i sum = half;
         for (int j = 0; j < tx.Pairs; ++j)
-            sum = _mm_add_epi32(sum, _mm_madd_epi16(p[2 * j], _mm_set1_epi32(w[j])));
+            sum = _mm_add_epi32(sum, _mm_madd_epi16(p[2 * std::size_t(j)], _mm_set1_epi32(w[j])));
         sum = _mm_srai_epi32(sum, kShift);
         // Packing saturates: the channels end within 0 to 255.
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sum, sum), sum);
