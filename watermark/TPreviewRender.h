@@ -20,14 +20,15 @@ struct TWatermarkPicture {
     bool Ok() const { return !Picture.Empty(); }
 };
 
-// Loads a watermark picture file. With a valid `limit` a larger picture is decoded at a reduced
-// scale where its format can and scaled down to fit `limit` right after loading, so a huge
-// picture never stays in memory at full size.
-TWatermarkPicture LoadWatermarkPicture(const QString& path, QSize limit = {});
+// Loads a watermark picture file. With a valid `reduceTo` (a size WatermarkLimit gave) a larger
+// picture is decoded at a reduced scale where its format can and scaled to exactly that size
+// right after loading, so a huge picture never stays in memory at full size.
+TWatermarkPicture LoadWatermarkPicture(const QString& path, QSize reduceTo = {});
 
-// The size a watermark picture of size `picture` needs at most for photos of these sizes: twice
-// what the largest of their boxes shows of it, so that the drawing still scales it down.
-// `picture` itself when that is no larger; an invalid size for no photo of known size.
+// The size a watermark picture of size `picture` may be reduced to for photos of these sizes:
+// about twice what the largest of their boxes shows of it, chosen so that it is fitted into
+// every box to the same size as the whole picture. `picture` itself when no reduction saves
+// anything; an invalid size when no photo's size is known.
 QSize WatermarkLimit(QSize picture, const QList<QSize>& photos, int wtSize);
 
 struct TPreviewResult {
