@@ -207,6 +207,8 @@ QString CliHelpText() {
         "\n"
         "Settings and the data folder are the user's usual ones (XDG_CONFIG_HOME, XDG_DATA_HOME).\n"
         "Progress goes to standard error when it is a terminal; the summary to standard output.\n"
+        "Photos in flight share a memory budget: half the memory, at most 2560 MiB, or\n"
+        "TESSARY_MEMORY_BUDGET_MIB when set; a photo that needs more alone is not written.\n"
         "\n"
         "Exit codes:\n"
         "  0    every photo was written, or skipped by the conflict policy\n"

@@ -35,6 +35,24 @@ QString Numbered(const QString& path, int n) {
     return path.left(stemEnd) + QLatin1Char('_') + QString::number(n) + path.mid(stemEnd);
 }
 
+// Bytes a decoded photo takes per pixel, and how many copies of it live at the peak of
+// processing. Measured with /usr/bin/time -v: a JPEG decodes straight into the canvas (about
+// 1), a greyscale PNG passes through the decoder's own picture and a converted copy (2.2).
+constexpr std::int64_t kBytesPerPixel = 4;
+constexpr double kPeakCopies = 2.25;
+constexpr std::int64_t kMiB = std::int64_t(1) << 20;
+
+std::int64_t PictureMemory(std::int64_t width, std::int64_t height, double copies) {
+    return std::int64_t(double(width) * double(height) * double(kBytesPerPixel) * copies);
+}
+
+QString TooLargeReason(std::int64_t needs, std::int64_t budget) {
+    // Rounded up, so a photo refused never reads as needing no more than the budget.
+    return QStringLiteral("too large for the memory budget: needs %1 MiB, budget %2 MiB")
+        .arg((needs + kMiB - 1) / kMiB)
+        .arg(budget / kMiB);
+}
+
 // Paths as the file system compares them.
 QString PathKey(const QString& path) {
 #ifdef Q_OS_WIN
@@ -45,6 +63,18 @@ QString PathKey(const QString& path) {
 }
 
 }  // namespace
+
+std::optional<std::int64_t> EstimatedPhotoMemory(const TWaterMarkSettings& settings,
+                                                 const QString& photoPath) {
+    QSize size;
+    QString error;
+    if (!ReadPictureSize(photoPath, size, error) || size.isEmpty()) return std::nullopt;
+    std::int64_t memory = PictureMemory(size.width(), size.height(), kPeakCopies);
+    // The resized result and its encoder's copy live beside the canvas for a moment.
+    if (settings.NeedResize && settings.ResizeW > 0 && settings.ResizeH > 0)
+        memory += PictureMemory(settings.ResizeW, settings.ResizeH, 2.0);
+    return memory;
+}
 
 TSaveResult SaveResult(const TWaterMarkSettings& settings, TBitmap32& picture,
                        const QString& fileName) {
@@ -103,7 +133,9 @@ TBatchRun::TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQu
       m_question(question),
       m_settings(job.Settings()),
       m_standing(AnswerFromReplaceFiles(job.ReplaceFiles)),
-      m_workers(std::max(1, QThread::idealThreadCount())) {
+      m_workers(std::max(1, QThread::idealThreadCount())),
+      m_budget(DefaultMemoryBudget()),
+      m_watermark(job.TakePreparedWatermark()) {
     m_photos.reserve(job.WTCount());
     for (const auto& photo : job.WaterMarks) m_photos << photo->ImagePath;
 }
@@ -113,6 +145,7 @@ TBatchReport TBatchRun::RunAll() {
     TPhotoPool::TIdle pump;
     if (m_progress) pump = [this] { m_progress->ProcessMessages(); };
     TPhotoPool pool(m_workers, pump);
+    pool.SetMemoryBudget(m_budget);
     for (int i = 0; i < int(m_photos.size()); ++i) {
         if (m_progress) {
             m_progress->ProcessMessages();
@@ -123,6 +156,12 @@ TBatchReport TBatchRun::RunAll() {
             }
         }
         TPhotoReport skipped;
+        // Before the target: a photo that cannot run asks no question about its name.
+        const std::optional<std::int64_t> memory = AdmissibleMemory(i, skipped);
+        if (!memory) {
+            report.Photos.push_back(skipped);
+            continue;
+        }
         const std::optional<QString> target = ResolveTarget(i, skipped);
         if (!target) {
             report.Photos.push_back(skipped);
@@ -132,8 +171,9 @@ TBatchReport TBatchRun::RunAll() {
         // which nothing changes until the pool has finished.
         const TPhotoJob job = MakeJob(i, *target);
         const TBitmap32& watermark = Watermark();
-        pool.Submit(skipped,
-                    [this, &watermark, job] { return ProcessPhoto(m_settings, watermark, job); });
+        pool.Submit(
+            skipped, [this, &watermark, job] { return ProcessPhoto(m_settings, watermark, job); },
+            *memory);
     }
     for (TPhotoReport& done : pool.Finish()) report.Photos.push_back(std::move(done));
     StoreStandingAnswer();
@@ -147,6 +187,10 @@ TBatchReport TBatchRun::RunOne(int position) {
     m_writeTextFile = true;
     TBatchReport report;
     TPhotoReport skipped;
+    if (!AdmissibleMemory(position, skipped)) {
+        report.Photos.push_back(skipped);
+        return report;
+    }
     const std::optional<QString> target = ResolveTarget(position, skipped);
     report.Photos.push_back(target ? Process(position, *target) : skipped);
     StoreStandingAnswer();
@@ -155,6 +199,17 @@ TBatchReport TBatchRun::RunOne(int position) {
 
 TPhotoReport TBatchRun::Process(int position, const QString& target) {
     return ProcessPhoto(m_settings, Watermark(), MakeJob(position, target));
+}
+
+std::optional<std::int64_t> TBatchRun::AdmissibleMemory(int position, TPhotoReport& refused) const {
+    // A photo whose header cannot be read runs alone: nothing says how much it takes.
+    const std::int64_t memory =
+        EstimatedPhotoMemory(m_settings, m_photos[position]).value_or(m_budget);
+    if (memory <= m_budget) return memory;
+    refused.Index = position;
+    refused.ImagePath = m_photos[position];
+    refused = Outcome(refused, TPhotoOutcome::NotWritten, TooLargeReason(memory, m_budget));
+    return std::nullopt;
 }
 
 TPhotoJob TBatchRun::MakeJob(int position, const QString& target) {
