@@ -46,6 +46,10 @@ for (cls, jobs), tools in sorted(rows.items()):
           f"CPU vs floor {cpu_ms(fill) / cpu_ms(f):.2f}x")
     if "imagemagick fill" in tools:
         print(f"    throughput vs ImageMagick {ms(tools['imagemagick fill']) / ms(fill):.2f}x")
+    if "tessary keep-jpeg" in tools and "jpegtran" in tools:
+        k = tools["tessary keep-jpeg"]
+        print(f"  ratios (keep-jpeg): {ms(f) / ms(k):.2f}x faster than the floor, "
+              f"{ms(tools['jpegtran']) / ms(k):.2f}x faster than jpegtran -copy all")
     print("  goals:")
     goal("2x ImageMagick's throughput", ms(tools["imagemagick corner"]) / ms(t) >= 2.0)
     goal("1.5x libvips's throughput", ms(tools["vips corner"]) / ms(t) >= 1.5)

@@ -7,6 +7,9 @@
 #   imagemagick  convert PHOTO WM -composite                 (one process per photo, N at once)
 #   vips         vips composite2 PHOTO WM                    (one process per photo, N at once)
 #   floor        djpeg PHOTO | cjpeg -quality 80             (libjpeg-turbo alone: decode + encode)
+#   keep-jpeg    tessary-cli apply PROJECT --keep-jpeg       (only the blocks under the mark coded
+#                                                             again, the rest of the photo kept)
+#   jpegtran     jpegtran -copy all PHOTO                    (lossless transcode of the whole file)
 #
 # ImageMagick and libvips get the watermark prepared once (scaled, alpha at 75 %), and run one
 # thread per process (MAGICK_THREAD_LIMIT=1, VIPS_CONCURRENCY=1) so that N jobs means N cores.
@@ -123,6 +126,7 @@ for cls in $CLASSES; do
     fill_proj=$(project "$cls" 1 "$WORK/out")
 
     : >"$WORK/im-corner.cmd" && : >"$WORK/im-fill.cmd" && : >"$WORK/vips.cmd" && : >"$WORK/floor.cmd"
+    : >"$WORK/jpegtran.cmd"
     while IFS=$'\t' read -r c file w h _ _ x y; do
         [ "$c" = "$cls" ] || continue
         in=$CORPUS/$file
@@ -131,6 +135,7 @@ for cls in $CLASSES; do
         echo "$IM $in \\( -size ${w}x${h} tile:$wm \\) -composite -quality 80 $out" >>"$WORK/im-fill.cmd"
         echo "vips composite2 $in $wm '$out[Q=80]' over --x $x --y $y" >>"$WORK/vips.cmd"
         echo "djpeg $in | cjpeg -quality 80 > $out" >>"$WORK/floor.cmd"
+        echo "jpegtran -copy all $in > $out" >>"$WORK/jpegtran.cmd"
     done <"$CORPUS/manifest.tsv"
 
     for jobs in $JOBS_LIST; do
@@ -142,6 +147,8 @@ for cls in $CLASSES; do
         fi
         measure "vips corner" "$cls" "$jobs" bash -c "parallel $jobs $WORK/vips.cmd"
         measure "floor" "$cls" "$jobs" bash -c "parallel $jobs $WORK/floor.cmd"
+        measure "tessary keep-jpeg" "$cls" "$jobs" "$CLI" apply "$corner_proj" --corner 4 --jobs "$jobs" --on-conflict replace --keep-jpeg
+        measure "jpegtran" "$cls" "$jobs" bash -c "parallel $jobs $WORK/jpegtran.cmd"
     done
 done
 
