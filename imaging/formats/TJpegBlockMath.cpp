@@ -29,7 +29,9 @@ const TMatrix& Basis() {
 }  // namespace
 
 std::uint8_t ClampSample(float value) {
-    return std::uint8_t(std::clamp(std::lround(value), 0L, 255L));
+    // Clamped first, so that adding a half and truncating rounds to nearest (no library call
+    // in the per-sample loops).
+    return std::uint8_t(std::clamp(value, 0.0f, 255.0f) + 0.5f);
 }
 
 void DecodeJpegBlock(const std::int16_t* coefficients, const std::uint16_t* quant,
@@ -64,9 +66,9 @@ void EncodeJpegBlock(const std::uint8_t* samples, int stride, const std::uint16_
         for (int u = 0; u < 8; ++u) {
             float sum = 0.0f;
             for (int x = 0; x < 8; ++x) sum += cols[v][x] * b[u][x];
-            const long q = std::lround(sum / float(quant[v * 8 + u]));
             // Baseline Huffman coding carries at most 11 bits of magnitude.
-            coefficients[v * 8 + u] = std::int16_t(std::clamp(q, -1023L, 1023L));
+            const float q = std::clamp(sum / float(quant[v * 8 + u]), -1023.0f, 1023.0f);
+            coefficients[v * 8 + u] = std::int16_t(q < 0 ? -int(0.5f - q) : int(q + 0.5f));
         }
 }
 

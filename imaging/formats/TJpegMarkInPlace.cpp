@@ -13,6 +13,7 @@
 
 #include "TJpegBlockMath.h"
 #include "TJpegMarkers.h"
+#include "TJpegScanSplice.h"
 #include "TMetadataIO.h"
 #include "TOrientation.h"
 
@@ -184,13 +185,26 @@ struct TJpegMarkInPlace::TState {
     int McusX = 0, McusY = 0;
     int Orientation = kOrientationUpright;
     TPictureMetadata Meta;
+    TByteView File;
+    // The fast way: the scan's bits outside the changed MCU rows are copied as they are.
+    bool Splices = false;
+    TJpegScanSplice Scan;
+    std::size_t ScanStart = 0;
+    TJpegBand Band;
 
     ~TState() {
         if (DecoderMade) jpeg_destroy_decompress(&Decoder);
     }
 
-    TReadStep ReadCoefficients(TByteView file);
+    TReadStep ReadHeader(TByteView file);
+    bool ReadCoefficients();
     bool GatherRows();
+    bool PrepareSplice();
+    bool MarkBySplice(const std::vector<QRect>& regions, const TRegionPainter& paint,
+                      QByteArray& out);
+    bool MarkByLibrary(const std::vector<QRect>& regions, const TRegionPainter& paint,
+                       QByteArray& out, QString& error);
+    bool AddMetadata(QByteArray& jpeg, QString& error) const;
     void Describe();
     void MarkRegion(const QRect& mcus, const TRegionPainter& paint);
     TPlane DecodePlane(int c, const QRect& mcus) const;
@@ -201,7 +215,7 @@ struct TJpegMarkInPlace::TState {
     bool Write(QByteArray& out, QString& error);
 };
 
-TReadStep TJpegMarkInPlace::TState::ReadCoefficients(TByteView file) {
+TReadStep TJpegMarkInPlace::TState::ReadHeader(TByteView file) {
     Decoder.err = PrepareErrors(Errors);
     if (setjmp(Errors.Jump)) return TReadStep::Damaged;
     jpeg_create_decompress(&Decoder);
@@ -214,8 +228,13 @@ TReadStep TJpegMarkInPlace::TState::ReadCoefficients(TByteView file) {
     const std::int64_t pixels = std::int64_t(Decoder.image_width) * Decoder.image_height;
     if (pixels > MaxPicturePixels || IsDecompressionBomb(pixels, file.Size, kMaxPixelsPerByte))
         return TReadStep::TooLarge;
-    Coefficients = jpeg_read_coefficients(&Decoder);
     return Decoder.err->num_warnings == 0 ? TReadStep::Read : TReadStep::Damaged;
+}
+
+bool TJpegMarkInPlace::TState::ReadCoefficients() {
+    if (setjmp(Errors.Jump)) return false;
+    Coefficients = jpeg_read_coefficients(&Decoder);
+    return Decoder.err->num_warnings == 0;
 }
 
 bool TJpegMarkInPlace::TState::GatherRows() {
@@ -249,7 +268,10 @@ void TJpegMarkInPlace::TState::Describe() {
         comp.BlocksY = int(info.height_in_blocks);
         comp.SamplesX = int(info.downsampled_width);
         comp.SamplesY = int(info.downsampled_height);
-        comp.Quant = info.quant_table ? info.quant_table->quantval : nullptr;
+        const JQUANT_TBL* quant = info.quant_tbl_no >= 0 && info.quant_tbl_no < NUM_QUANT_TBLS
+                                      ? Decoder.quant_tbl_ptrs[info.quant_tbl_no]
+                                      : nullptr;
+        comp.Quant = quant ? quant->quantval : nullptr;
         comp.McuBlocksX = info.h_samp_factor;
         comp.McuBlocksY = info.v_samp_factor;
         // Whole MCU rows, as the library allocates them.
@@ -390,6 +412,19 @@ bool WriteCoefficients(jpeg_decompress_struct* source, jvirt_barray_ptr* coeffic
 
 }  // namespace
 
+bool TJpegMarkInPlace::TState::AddMetadata(QByteArray& jpeg, QString& error) const {
+    // As a result of the full path keeps it, but stored as the photo is: the tag that turns
+    // it upright stays, and the XMP's orientation with it.
+    TPictureMetadata meta = MetadataForWriting(Meta, QSize(Width, Height));
+    meta.Xmp = Meta.Xmp;
+    SetExifOrientation(meta.Exif, Orientation);
+    if (!InsertJpegSegments(jpeg, JpegMetadataSegments(meta), -1)) {
+        error = QStringLiteral("unexpected JPEG encoder output");
+        return false;
+    }
+    return true;
+}
+
 bool TJpegMarkInPlace::TState::Write(QByteArray& out, QString& error) {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
@@ -401,17 +436,120 @@ bool TJpegMarkInPlace::TState::Write(QByteArray& out, QString& error) {
         return false;
     }
     QByteArray jpeg(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    // As a result of the full path keeps it, but stored as the photo is: the tag that turns
-    // it upright stays, and the XMP's orientation with it.
-    TPictureMetadata meta = MetadataForWriting(Meta, QSize(Width, Height));
-    meta.Xmp = Meta.Xmp;
-    SetExifOrientation(meta.Exif, Orientation);
-    if (!InsertJpegSegments(jpeg, JpegMetadataSegments(meta), -1)) {
-        error = QStringLiteral("unexpected JPEG encoder output");
-        return false;
-    }
+    if (!AddMetadata(jpeg, error)) return false;
     out = std::move(jpeg);
     return true;
+}
+
+namespace {
+
+// The segments from SOI to the end of SOS without the application and comment segments (the
+// metadata is written anew), the JFIF header excepted; false when the walk finds no SOS.
+bool HeaderWithoutMetadata(TByteView file, QByteArray& header, std::size_t& scanStart) {
+    const std::uint8_t* p = file.Data;
+    header = QByteArray("\xFF\xD8", 2);
+    for (std::size_t pos = 2; pos + 4 <= file.Size;) {
+        if (p[pos] != 0xFF) return false;
+        const std::uint8_t marker = p[pos + 1];
+        if (marker == 0xFF) {
+            ++pos;
+            continue;
+        }
+        const std::size_t length = (std::size_t(p[pos + 2]) << 8) | p[pos + 3];
+        if (length < 2 || pos + 2 + length > file.Size) return false;
+        const bool jfif = marker == 0xE0 && length >= 7 && std::memcmp(p + pos + 4, "JFIF", 5) == 0;
+        const bool metadata = (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+        if (!metadata || jfif)
+            header.append(reinterpret_cast<const char*>(p + pos), qsizetype(length + 2));
+        pos += 2 + length;
+        if (marker == 0xDA) {
+            scanStart = pos;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HuffmanTable(const JHUFF_TBL* source, TJpegHuffmanTable& table) {
+    if (!source) return false;
+    std::copy(std::begin(source->bits), std::end(source->bits), table.Bits.begin());
+    std::copy(std::begin(source->huffval), std::end(source->huffval), table.Values.begin());
+    return true;
+}
+
+}  // namespace
+
+bool TJpegMarkInPlace::TState::PrepareSplice() {
+    const jpeg_decompress_struct& d = Decoder;
+    // One interleaved scan of the three components in frame order, no restart intervals.
+    if (d.restart_interval != 0 || d.comps_in_scan != 3 || d.Ss != 0 || d.Se != 63 || d.Ah != 0 ||
+        d.Al != 0)
+        return false;
+    TJpegScanLayout layout;
+    layout.McusX = McusX;
+    layout.McusY = McusY;
+    for (int c = 0; c < 3; ++c) {
+        const jpeg_component_info* info = d.cur_comp_info[c];
+        if (info != &d.comp_info[c]) return false;
+        auto& comp = layout.Components[std::size_t(c)];
+        comp.H = info->h_samp_factor;
+        comp.V = info->v_samp_factor;
+        comp.DcTable = info->dc_tbl_no;
+        comp.AcTable = info->ac_tbl_no;
+        if (comp.DcTable < 0 || comp.DcTable > 3 || comp.AcTable < 0 || comp.AcTable > 3)
+            return false;
+        if (!HuffmanTable(d.dc_huff_tbl_ptrs[comp.DcTable],
+                          layout.DcTables[std::size_t(comp.DcTable)]) ||
+            !HuffmanTable(d.ac_huff_tbl_ptrs[comp.AcTable],
+                          layout.AcTables[std::size_t(comp.AcTable)]))
+            return false;
+    }
+    QByteArray header;
+    if (!HeaderWithoutMetadata(File, header, ScanStart)) return false;
+    return Scan.Open(File.Data + ScanStart, File.Size - ScanStart, layout);
+}
+
+bool TJpegMarkInPlace::TState::MarkBySplice(const std::vector<QRect>& regions,
+                                            const TRegionPainter& paint, QByteArray& out) {
+    int top = McusY, bottom = -1;
+    for (const QRect& r : regions) {
+        top = std::min(top, r.top());
+        bottom = std::max(bottom, r.bottom());
+    }
+    // The changed rows, one more for the chroma context of the drawing and for the DC
+    // predictors that follow, and one before for the context.
+    Band = {};
+    Band.First = std::max(top - 1, 0);
+    Band.Last = bottom < 0 ? -1 : std::min(bottom + 1, McusY - 1);
+    if (!Scan.Walk(Band)) return false;
+    for (int c = 0; c < 3; ++c) {
+        const int v = Components[c].McuBlocksY;
+        for (int by = Band.First * v; by < (Band.Last + 1) * v; ++by)
+            Rows[c][std::size_t(by)] = reinterpret_cast<JBLOCKROW>(Band.Block(c, 0, by));
+    }
+    for (const QRect& mcus : regions) MarkRegion(mcus, paint);
+    QByteArray header;
+    QByteArray entropy;
+    std::size_t scanStart = 0;
+    if (!HeaderWithoutMetadata(File, header, scanStart) ||
+        !Scan.Splice(Band, bottom < 0 ? McusY : top, bottom < 0 ? McusY - 1 : Band.Last, entropy))
+        return false;
+    header.append(entropy);
+    QString error;
+    if (!AddMetadata(header, error)) return false;
+    out = std::move(header);
+    return true;
+}
+
+bool TJpegMarkInPlace::TState::MarkByLibrary(const std::vector<QRect>& regions,
+                                             const TRegionPainter& paint, QByteArray& out,
+                                             QString& error) {
+    if (!Coefficients && (!ReadCoefficients() || !GatherRows())) {
+        error = QStringLiteral("damaged JPEG data");
+        return false;
+    }
+    for (const QRect& mcus : regions) MarkRegion(mcus, paint);
+    return Write(out, error);
 }
 
 TJpegMarkInPlace::TJpegMarkInPlace() : m_state(std::make_unique<TState>()) {}
@@ -425,7 +563,7 @@ bool TJpegMarkInPlace::Open(TByteView file, QString& reason) {
         reason = QStringLiteral("JPEG file too large");
         return false;
     }
-    switch (s.ReadCoefficients(file)) {
+    switch (s.ReadHeader(file)) {
         case TReadStep::Read:
             break;
         case TReadStep::Damaged:
@@ -444,14 +582,17 @@ bool TJpegMarkInPlace::Open(TByteView file, QString& reason) {
             reason = QStringLiteral("invalid quantisation table");
             return false;
         }
-    if (!s.GatherRows()) {
-        reason = QStringLiteral("damaged JPEG data");
-        return false;
-    }
+    s.File = file;
     TJpegHeaderInfo info;
     ReadJpegHeaderInfo(file, info);
     s.Meta = info.Meta;
     s.Orientation = ExifOrientation(s.Meta.Exif);
+    s.Splices = s.PrepareSplice();
+    // Without the fast way the library reads every coefficient now, so that damage shows here.
+    if (!s.Splices && (!s.ReadCoefficients() || !s.GatherRows())) {
+        reason = QStringLiteral("damaged JPEG data");
+        return false;
+    }
     return true;
 }
 
@@ -462,7 +603,7 @@ QSize TJpegMarkInPlace::UprightSize() const {
 bool TJpegMarkInPlace::Mark(const std::vector<QRect>& areas, const TRegionPainter& paint,
                             QByteArray& out, QString& error) {
     TState& s = *m_state;
-    if (!s.Coefficients) {
+    if (!s.DecoderMade || s.Width == 0) {
         error = QStringLiteral("no photo opened");
         return false;
     }
@@ -487,6 +628,9 @@ bool TJpegMarkInPlace::Mark(const std::vector<QRect>& areas, const TRegionPainte
         }
         regions.push_back(mcus);
     }
-    for (const QRect& mcus : regions) s.MarkRegion(mcus, paint);
-    return s.Write(out, error);
+    // The fast way fails only on damaged data or a symbol the photo's Huffman tables lack; the
+    // library's way then decides.
+    if (s.Splices && s.MarkBySplice(regions, paint, out)) return true;
+    s.Splices = false;
+    return s.MarkByLibrary(regions, paint, out, error);
 }

@@ -36,6 +36,7 @@ struct TCoding {
     bool Progressive = false;
     bool Grey = false;
     int Orientation = kOrientationUpright;
+    bool OptimisedTables = false;  // Huffman tables with only the symbols the photo uses
 };
 
 // A textured stored picture: smooth gradients plus a fine pattern, so that every block has
@@ -83,6 +84,7 @@ QByteArray EncodeFixture(const TBitmap32& stored, const TCoding& coding) {
     }
     c.restart_in_rows = coding.RestartRows;
     if (coding.Progressive) jpeg_simple_progression(&c);
+    c.optimize_coding = coding.OptimisedTables;
     jpeg_start_compress(&c, TRUE);
     if (coding.Orientation != kOrientationUpright) {
         const QByteArray exif = QByteArray("Exif\0\0", 6) + ExifWithOrientation(coding.Orientation);
@@ -312,6 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
                   kNoSides},
         TKeptCase{
             "linear_420_transposed", {2, 2, 0, false, false, 5}, wtLinear, 1, 0, kLeftAndBottom},
+        TKeptCase{"corner_420_optimised_tables",
+                  {2, 2, 0, false, false, 1, true},
+                  wtCorner,
+                  wtBottomRight,
+                  0,
+                  kNoSides},
         TKeptCase{"corner_422_mirrored",
                   {2, 1, 0, false, false, 2},
                   wtCorner,
