@@ -1,7 +1,9 @@
 #include "TJpegScanSplice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -13,31 +15,50 @@ constexpr std::array<std::uint8_t, 64> kNatural = {
 
 constexpr int kFastBits = 9;
 // Unstuffed data is followed by this many bytes of ones: the walk stops within a symbol or two
-// of the end, and a read looks eight bytes ahead.
-constexpr std::size_t kSlack = 16;
+// of the end, and the reader loads eight bytes ahead of its buffer.
+constexpr std::size_t kSlack = 32;
 
-// Reads the unstuffed bits; past the end it reads ones, and the caller checks the position.
+// Reads the unstuffed bits through a 64-bit buffer; past the end it reads the slack's ones,
+// and the caller checks the position.
 class TBitReader {
 public:
-    TBitReader(const std::uint8_t* data, std::size_t pos) : m_data(data), m_pos(pos) {}
-    std::uint32_t Peek(int n) const {
-        std::uint64_t word;
-        std::memcpy(&word, m_data + (m_pos >> 3), 8);
-        word = __builtin_bswap64(word) << (m_pos & 7);
-        return std::uint32_t(word >> (64 - n));
+    TBitReader(const std::uint8_t* data, std::size_t pos) : m_data(data), m_next(pos / 8) {
+        Refill();
+        Skip(int(pos % 8));
     }
-    void Skip(int n) { m_pos += std::size_t(n); }
+    // n from 1 to 32.
+    std::uint32_t Peek(int n) {
+        if (m_count < n) Refill();
+        return std::uint32_t(m_buffer >> (64 - n));
+    }
+    void Skip(int n) {
+        m_buffer <<= n;
+        m_count -= n;
+    }
     std::uint32_t Take(int n) {
         if (n == 0) return 0;
         const std::uint32_t v = Peek(n);
-        m_pos += std::size_t(n);
+        Skip(n);
         return v;
     }
-    std::size_t Pos() const { return m_pos; }
+    std::size_t Pos() const { return m_next * 8 - std::size_t(m_count); }
 
 private:
+    // Loads whole bytes behind the buffered bits. The bits of a partly loaded byte that land
+    // below them are that byte's own, so loading it again later changes nothing.
+    void Refill() {
+        std::uint64_t word;
+        std::memcpy(&word, m_data + m_next, 8);
+        m_buffer |= __builtin_bswap64(word) >> m_count;
+        const int bytes = (64 - m_count) >> 3;
+        m_next += std::size_t(bytes);
+        m_count += bytes * 8;
+    }
+
     const std::uint8_t* m_data;
-    std::size_t m_pos;
+    std::size_t m_next;
+    std::uint64_t m_buffer = 0;
+    int m_count = 0;  // bits buffered, from the top
 };
 
 class TBitWriter {
@@ -65,6 +86,22 @@ private:
 
 int Extend(std::uint32_t v, int s) {
     return s == 0 ? 0 : (v < (1u << (s - 1)) ? int(v) - (1 << s) + 1 : int(v));
+}
+
+// The DC difference nearest to `diff` that a category with a code in `sizes` carries; empty
+// when the table codes no category at all.
+std::optional<int> NearestCodedDifference(int diff, const std::array<std::uint8_t, 256>& sizes) {
+    std::optional<int> best;
+    for (int c = 0; c <= 11; ++c) {
+        if (!sizes[std::size_t(c)]) continue;
+        int candidate = 0;
+        if (c > 0) {
+            const int magnitude = std::clamp(diff < 0 ? -diff : diff, 1 << (c - 1), (1 << c) - 1);
+            candidate = diff < 0 ? -magnitude : magnitude;
+        }
+        if (!best || std::abs(candidate - diff) < std::abs(*best - diff)) best = candidate;
+    }
+    return best;
 }
 
 int Category(int v) {
@@ -202,6 +239,7 @@ bool TJpegScanSplice::Walk(TJpegBand& band) {
         }
     }
     m_rowStart[std::size_t(m_layout.McusY)] = r.Pos();
+    band.Original = band.Coefficients;
     return true;
 }
 
@@ -226,26 +264,39 @@ bool TJpegScanSplice::Splice(const TJpegBand& band, int first, int last, QByteAr
                     for (int bx = 0; bx < comp.H; ++bx) {
                         const std::int16_t* block =
                             band.Block(c, mx * comp.H + bx, my * comp.V + by);
-                        const int diff = block[0] - pred[std::size_t(c)];
-                        pred[std::size_t(c)] = block[0];
+                        int diff = block[0] - pred[std::size_t(c)];
+                        if (diff < -2047 || diff > 2047 || !dc.Size[std::size_t(Category(diff))]) {
+                            // Only a block the mark changed may take another value.
+                            const auto coded = NearestCodedDifference(diff, dc.Size);
+                            if (!coded || !band.IsChanged(c, mx * comp.H + bx, my * comp.V + by))
+                                return false;
+                            diff = *coded;
+                        }
+                        pred[std::size_t(c)] += diff;
                         const int s = Category(diff);
-                        if (s > 11 || !dc.Size[std::size_t(s)]) return false;
                         w.Put(dc.Code[std::size_t(s)], dc.Size[std::size_t(s)]);
                         w.Put(std::uint32_t(diff < 0 ? diff - 1 : diff), s);
                         int run = 0;
                         for (int k = 1; k < 64; ++k) {
-                            const int v = block[kNatural[std::size_t(k)]];
-                            if (v == 0) {
+                            int v = block[kNatural[std::size_t(k)]];
+                            // Tables made for the photo (optimised) have codes only for the
+                            // symbols it uses. A changed block takes the largest magnitude
+                            // that has a code, or a zero; the photo's own blocks always find
+                            // theirs.
+                            int size = std::min(Category(v), 10);
+                            while (size > 0 && !ac.Size[std::size_t(((run & 15) << 4) | size)])
+                                --size;
+                            if (size == 0) {
                                 ++run;
                                 continue;
                             }
+                            const int limit = (1 << size) - 1;
+                            v = std::clamp(v, -limit, limit);
                             for (; run > 15; run -= 16) {
                                 if (!ac.Size[0xF0]) return false;
                                 w.Put(ac.Code[0xF0], ac.Size[0xF0]);
                             }
-                            const int size = Category(v);
                             const std::size_t symbol = std::size_t((run << 4) | size);
-                            if (size > 10 || !ac.Size[symbol]) return false;
                             w.Put(ac.Code[symbol], ac.Size[symbol]);
                             w.Put(std::uint32_t(v < 0 ? v - 1 : v), size);
                             run = 0;
@@ -266,12 +317,14 @@ bool TJpegScanSplice::Splice(const TJpegBand& band, int first, int last, QByteAr
     }
     w.Finish();
 
-    out.clear();
-    out.reserve(qsizetype(bytes.size() + bytes.size() / 64 + 2));
+    const auto stuffed = std::count(bytes.begin(), bytes.end(), std::uint8_t(0xFF));
+    out.resize(qsizetype(bytes.size()) + qsizetype(stuffed) + 2);
+    auto* o = reinterpret_cast<std::uint8_t*>(out.data());
     for (const std::uint8_t byte : bytes) {
-        out.append(char(byte));
-        if (byte == 0xFF) out.append('\0');
+        *o++ = byte;
+        if (byte == 0xFF) *o++ = 0x00;
     }
-    out.append("\xFF\xD9", 2);
+    *o++ = 0xFF;
+    *o = 0xD9;
     return true;
 }

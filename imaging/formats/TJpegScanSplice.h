@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -31,7 +32,8 @@ struct TJpegScanLayout {
 struct TJpegBand {
     int First = 0, Last = -1;
     std::array<std::vector<std::int16_t>, 3> Coefficients;
-    std::array<int, 3> BlocksPerRow{};  // McusX * H
+    std::array<std::vector<std::int16_t>, 3> Original;  // as the walk found them
+    std::array<int, 3> BlocksPerRow{};                  // McusX * H
     std::array<int, 3> BlockRowsPerMcu{};
 
     // Block (bx, by) of component c; by counts block rows of the whole picture.
@@ -40,6 +42,11 @@ struct TJpegBand {
     }
     const std::int16_t* Block(int c, int bx, int by) const {
         return &Coefficients[std::size_t(c)][Index(c, bx, by)];
+    }
+    bool IsChanged(int c, int bx, int by) const {
+        const std::size_t i = Index(c, bx, by);
+        return !std::equal(&Coefficients[std::size_t(c)][i], &Coefficients[std::size_t(c)][i] + 64,
+                           &Original[std::size_t(c)][i]);
     }
 
 private:
@@ -63,8 +70,10 @@ public:
     // False for damaged data.
     bool Walk(TJpegBand& band);
     // The stuffed entropy-coded data with MCU rows first..last coded again from `band` (which
-    // must hold them) and everything else copied. False when a table has no code for a symbol
-    // the new coefficients need.
+    // must hold them) and everything else copied. Where the photo's tables have no code for a
+    // changed block's DC difference or AC coefficient, the nearest value they code is taken (an
+    // AC coefficient may become zero). False when they have no code for the DC difference of a
+    // block the mark left alone, a run of sixteen zeros or the end of a block.
     bool Splice(const TJpegBand& band, int first, int last, QByteArray& out) const;
 
 private:
