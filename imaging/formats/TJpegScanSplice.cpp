@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 namespace {
 
@@ -88,22 +87,6 @@ int Extend(std::uint32_t v, int s) {
     return s == 0 ? 0 : (v < (1u << (s - 1)) ? int(v) - (1 << s) + 1 : int(v));
 }
 
-// The DC difference nearest to `diff` that a category with a code in `sizes` carries; empty
-// when the table codes no category at all.
-std::optional<int> NearestCodedDifference(int diff, const std::array<std::uint8_t, 256>& sizes) {
-    std::optional<int> best;
-    for (int c = 0; c <= 11; ++c) {
-        if (!sizes[std::size_t(c)]) continue;
-        int candidate = 0;
-        if (c > 0) {
-            const int magnitude = std::clamp(diff < 0 ? -diff : diff, 1 << (c - 1), (1 << c) - 1);
-            candidate = diff < 0 ? -magnitude : magnitude;
-        }
-        if (!best || std::abs(candidate - diff) < std::abs(*best - diff)) best = candidate;
-    }
-    return best;
-}
-
 int Category(int v) {
     unsigned a = unsigned(v < 0 ? -v : v);
     int s = 0;
@@ -111,7 +94,56 @@ int Category(int v) {
     return s;
 }
 
+bool IsCoded(int diff, const std::array<std::uint8_t, 256>& sizes) {
+    return diff >= -2047 && diff <= 2047 && sizes[std::size_t(Category(diff))] != 0;
+}
+
+constexpr int kNoDifference = 1 << 20;
+
+// The next block of component c in coding order, or false past the band's last row.
+bool NextBlock(const TJpegScanLayout::TComponent& comp, int mcusX, int last, int& bx, int& by) {
+    if ((bx + 1) % comp.H != 0) {
+        ++bx;
+        return true;
+    }
+    bx -= comp.H - 1;
+    if ((by + 1) % comp.V != 0) {
+        ++by;
+        return true;
+    }
+    by -= comp.V - 1;
+    bx += comp.H;
+    if (bx / comp.H < mcusX) return true;
+    bx = 0;
+    by += comp.V;
+    return by / comp.V <= last;
+}
+
 }  // namespace
+
+// The DC difference to code for a block: its own, when the tables code it (and the next
+// block's then). A block the mark changed may take the nearest DC for which both are coded,
+// since tables optimised for the photo lack the categories it never used; a block it left alone
+// never changes. kNoDifference when there is none.
+int TJpegScanSplice::DcDifference(const TJpegBand& band, int c, int bx, int by, int pred, int last,
+                                  const TEncoder& dc) const {
+    const int want = band.Block(c, bx, by)[0];
+    const auto& comp = m_layout.Components[std::size_t(c)];
+    int nbx = bx, nby = by;
+    const bool hasNext = NextBlock(comp, m_layout.McusX, last, nbx, nby);
+    const bool nextFixed = hasNext && !band.IsChanged(c, nbx, nby);
+    const int nextDc = nextFixed ? band.Block(c, nbx, nby)[0] : 0;
+    const auto fits = [&](int value) {
+        return IsCoded(value - pred, dc.Size) && (!nextFixed || IsCoded(nextDc - value, dc.Size));
+    };
+    if (fits(want)) return want - pred;
+    if (!band.IsChanged(c, bx, by)) return kNoDifference;
+    for (int d = 1; d <= 4096; ++d) {
+        if (fits(want - d)) return want - d - pred;
+        if (fits(want + d)) return want + d - pred;
+    }
+    return kNoDifference;
+}
 
 bool TJpegScanSplice::Build(const TJpegHuffmanTable& table, TDecoder& decoder, TEncoder& encoder) {
     decoder = {};
@@ -264,14 +296,10 @@ bool TJpegScanSplice::Splice(const TJpegBand& band, int first, int last, QByteAr
                     for (int bx = 0; bx < comp.H; ++bx) {
                         const std::int16_t* block =
                             band.Block(c, mx * comp.H + bx, my * comp.V + by);
-                        int diff = block[0] - pred[std::size_t(c)];
-                        if (diff < -2047 || diff > 2047 || !dc.Size[std::size_t(Category(diff))]) {
-                            // Only a block the mark changed may take another value.
-                            const auto coded = NearestCodedDifference(diff, dc.Size);
-                            if (!coded || !band.IsChanged(c, mx * comp.H + bx, my * comp.V + by))
-                                return false;
-                            diff = *coded;
-                        }
+                        const int bxAll = mx * comp.H + bx, byAll = my * comp.V + by;
+                        const int diff =
+                            DcDifference(band, c, bxAll, byAll, pred[std::size_t(c)], last, dc);
+                        if (diff == kNoDifference) return false;
                         pred[std::size_t(c)] += diff;
                         const int s = Category(diff);
                         w.Put(dc.Code[std::size_t(s)], dc.Size[std::size_t(s)]);
@@ -283,7 +311,8 @@ bool TJpegScanSplice::Splice(const TJpegBand& band, int first, int last, QByteAr
                             // symbols it uses. A changed block takes the largest magnitude
                             // that has a code, or a zero; the photo's own blocks always find
                             // theirs.
-                            int size = std::min(Category(v), 10);
+                            // A long run needs the code for sixteen zeros too.
+                            int size = run > 15 && !ac.Size[0xF0] ? 0 : std::min(Category(v), 10);
                             while (size > 0 && !ac.Size[std::size_t(((run & 15) << 4) | size)])
                                 --size;
                             if (size == 0) {
@@ -292,10 +321,7 @@ bool TJpegScanSplice::Splice(const TJpegBand& band, int first, int last, QByteAr
                             }
                             const int limit = (1 << size) - 1;
                             v = std::clamp(v, -limit, limit);
-                            for (; run > 15; run -= 16) {
-                                if (!ac.Size[0xF0]) return false;
-                                w.Put(ac.Code[0xF0], ac.Size[0xF0]);
-                            }
+                            for (; run > 15; run -= 16) w.Put(ac.Code[0xF0], ac.Size[0xF0]);
                             const std::size_t symbol = std::size_t((run << 4) | size);
                             w.Put(ac.Code[symbol], ac.Size[symbol]);
                             w.Put(std::uint32_t(v < 0 ? v - 1 : v), size);

@@ -72,8 +72,8 @@ public:
     // The stuffed entropy-coded data with MCU rows first..last coded again from `band` (which
     // must hold them) and everything else copied. Where the photo's tables have no code for a
     // changed block's DC difference or AC coefficient, the nearest value they code is taken (an
-    // AC coefficient may become zero). False when they have no code for the DC difference of a
-    // block the mark left alone, a run of sixteen zeros or the end of a block.
+    // AC coefficient may become zero). False when no DC value fits (a block the mark left
+    // alone never changes) or they have no code for the end of a block.
     bool Splice(const TJpegBand& band, int first, int last, QByteArray& out) const;
 
 private:
@@ -88,6 +88,8 @@ private:
         std::array<std::uint8_t, 256> Size{};  // 0: the table has no code for the symbol
     };
     static bool Build(const TJpegHuffmanTable& table, TDecoder& decoder, TEncoder& encoder);
+    int DcDifference(const TJpegBand& band, int c, int bx, int by, int pred, int last,
+                     const TEncoder& dc) const;
 
     TJpegScanLayout m_layout;
     std::vector<std::uint8_t> m_data;  // unstuffed, with 8 bytes of slack
