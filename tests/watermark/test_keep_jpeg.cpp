@@ -410,4 +410,41 @@ TEST(KeepJpegDamaged, ReportsAsTheFullPath) {
     }
 }
 
+// Corrupted coded data (the walk with the photo's own Huffman tables reads it first): every
+// outcome is a clean one, a written file or the full path, and never a crash or a wild read.
+TEST(KeepJpegDamaged, CorruptedScansAreHandledCleanly) {
+    TTempFolder folder;
+    const QByteArray good = EncodeFixture(TexturedPhoto(96, 64), {2, 2, 0, false, false, 1, true});
+    const qsizetype scan = good.indexOf(QByteArray("\xFF\xDA", 2));
+    ASSERT_GT(scan, 0);
+    TWaterMarkSettings s;
+    s.WTPaintType = true;
+    s.WTSize = 30;
+    s.WTAngleType = wtBottomRight;
+    s.KeepJpegQuality = true;
+    const TBitmap32 logo = Logo();
+    const QString photo = folder.File(QStringLiteral("photo.jpg"));
+    const QString target = folder.File(QStringLiteral("kept.jpg"));
+    std::uint32_t state = 12345;  // a fixed sequence, so that a failure repeats
+    for (int round = 0; round < 150; ++round) {
+        QByteArray bytes = good;
+        for (int flips = 0; flips < 1 + round % 3; ++flips) {
+            state = state * 1664525u + 1013904223u;
+            const qsizetype at =
+                scan + 14 + qsizetype(state % std::uint32_t(good.size() - scan - 16));
+            bytes[at] = char(state >> 24);
+        }
+        if (round % 10 == 9) bytes.truncate(scan + 14 + (bytes.size() - scan) * round / 200);
+        ASSERT_TRUE(WriteAll(photo, bytes));
+        QFile::remove(target);
+        const auto saved = MarkJpegInPlace(s, logo, photo, target);
+        if (!saved) {
+            EXPECT_FALSE(QFile::exists(target)) << "round " << round;
+            continue;
+        }
+        EXPECT_EQ(saved->Outcome, TSaveOutcome::Written) << "round " << round;
+        EXPECT_FALSE(Load(target).Empty()) << "round " << round;
+    }
+}
+
 }  // namespace
