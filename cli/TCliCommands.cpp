@@ -57,6 +57,7 @@ TOutputParams OutputWithOverrides(const TCliOptions& options) {
         output.Proportional = true;
     }
     if (options.Stretch) output.Proportional = false;
+    if (options.KeepJpeg) output.KeepJpegQuality = true;
     return output;
 }
 

@@ -9,6 +9,7 @@
 
 #include "IBatchProgress.h"
 #include "IOverwriteQuestion.h"
+#include "TKeepJpegMark.h"
 #include "TPhotoPool.h"
 #include "TRandom.h"
 #include "TShrinkOnLoad.h"
@@ -62,6 +63,18 @@ QString PathKey(const QString& path) {
 #endif
 }
 
+TPhotoReport SavedOutcome(const TPhotoReport& report, const TSaveResult& saved) {
+    switch (saved.Outcome) {
+        case TSaveOutcome::Written:
+            return Outcome(report, TPhotoOutcome::Written);
+        case TSaveOutcome::NoWriter:
+            return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(report.TargetPath));
+        case TSaveOutcome::Failed:
+            break;
+    }
+    return Outcome(report, TPhotoOutcome::NotWritten, saved.Error);
+}
+
 }  // namespace
 
 std::optional<std::int64_t> EstimatedPhotoMemory(const TWaterMarkSettings& settings,
@@ -96,6 +109,9 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
     if (!HasPictureWriter(job.TargetPath))
         return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
     try {
+        // A JPEG may keep its coded data outside the mark; empty when it needs the full path.
+        if (const auto kept = MarkJpegInPlace(settings, watermark, job.ImagePath, job.TargetPath))
+            return SavedOutcome(report, *kept);
         // The result is the photo with the watermark over it, so the watermark is drawn on the
         // decoded photo itself: one photo-sized buffer per photo in flight, and no copy.
         TBitmap32 canvas;
@@ -110,16 +126,7 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
                                error.isEmpty() ? QStringLiteral("Invalid image format") : error);
             DrawPlacement(input, canvas, canvas);
         }
-        const TSaveResult saved = SaveResult(settings, canvas, job.TargetPath);
-        switch (saved.Outcome) {
-            case TSaveOutcome::Written:
-                return Outcome(report, TPhotoOutcome::Written);
-            case TSaveOutcome::NoWriter:
-                return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
-            case TSaveOutcome::Failed:
-                break;
-        }
-        return Outcome(report, TPhotoOutcome::NotWritten, saved.Error);
+        return SavedOutcome(report, SaveResult(settings, canvas, job.TargetPath));
     } catch (const std::bad_alloc&) {
         return Outcome(report, TPhotoOutcome::NotWritten, QStringLiteral("not enough memory"));
     } catch (const std::exception& e) {

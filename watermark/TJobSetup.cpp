@@ -41,6 +41,7 @@ void ApplyOutput(const TOutputParams& output, TWaterMarkList& job) {
     if (output.SaveNewFormat && !output.Format.isEmpty())
         job.SaveToFormat = QLatin1Char('.') + output.Format;
     job.NeedResize = output.NeedResize;
+    job.KeepJpegQuality = output.KeepJpegQuality;
     if (output.NeedResize) {
         job.ResizeW = output.ResizeW;
         job.ResizeH = output.ResizeH;

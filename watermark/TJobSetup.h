@@ -113,6 +113,7 @@ struct TOutputParams {
     int ResizeW = 0;
     int ResizeH = 0;
     bool Proportional = false;
+    bool KeepJpegQuality = false;  // JPEG results keep the photo's coded data outside the mark
 };
 
 // The value behind each list position.
