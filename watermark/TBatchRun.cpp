@@ -67,12 +67,11 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
     try {
         // The result is the photo with the watermark over it, so the watermark is drawn on the
         // decoded photo itself: one photo-sized buffer per photo in flight, and no copy.
+        // A damaged photo is refused: what its decoder made up would be written as a result.
         TBitmap32 canvas;
-        QString error;
-        LoadPictureToBitmap32(&canvas, job.ImagePath, -1, -1, error);
-        if (canvas.Empty())
-            return Outcome(report, TPhotoOutcome::Unreadable,
-                           error.isEmpty() ? QStringLiteral("Invalid image format") : error);
+        const TLoadResult loaded = LoadPicture(TLoadSource::File(job.ImagePath), {}, &canvas);
+        if (!loaded.Ok())
+            return Outcome(report, TPhotoOutcome::Unreadable, LoadFailureText(loaded));
         TRandom random(job.Seed);
         DrawPlacement(TPlacementInput{settings, watermark, random}, canvas, canvas);
         const TSaveResult saved = SaveResult(settings, canvas, job.TargetPath);

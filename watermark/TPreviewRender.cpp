@@ -17,6 +17,16 @@ TBitmap32 LoadWatermarkSource(const TWaterMarkSettings& settings) {
     return RenderTextWatermark(settings.DrawText, style);
 }
 
+TBitmap32 LoadPreviewPhoto(const QString& photoPath, QString& error, QString& warning) {
+    TLoadOptions options;
+    options.AcceptDamaged = true;
+    TBitmap32 photo;
+    const TLoadResult loaded = LoadPicture(TLoadSource::File(photoPath), options, &photo);
+    error = LoadFailureText(loaded);
+    warning = loaded.Warning;
+    return photo;
+}
+
 TPreviewResult RenderPreview(const TWaterMarkSettings& settings, const TBitmap32& watermark,
                              const QString& photoPath, std::uint64_t seed,
                              const TAbortCheck& shouldAbort) {
@@ -26,13 +36,8 @@ TPreviewResult RenderPreview(const TWaterMarkSettings& settings, const TBitmap32
         return result.Aborted;
     };
     if (aborted()) return result;
-    TBitmap32 photo;
-    LoadPictureToBitmap32(&photo, photoPath, -1, -1, result.Error);
-    if (photo.Empty()) {
-        if (result.Error.isEmpty()) result.Error = QStringLiteral("Invalid image format");
-        return result;
-    }
-    if (aborted()) return result;
+    TBitmap32 photo = LoadPreviewPhoto(photoPath, result.Error, result.Warning);
+    if (photo.Empty() || aborted()) return result;
     // Drawn on the decoded photo itself, as the batch does: the result is the photo with the
     // watermark over it.
     TRandom random(seed);
