@@ -15,10 +15,10 @@ TBitmap32 LoadWatermarkSource(const TWaterMarkSettings& settings);
 struct TPreviewResult {
     TBitmap32 Picture;  // the photo at full size with the watermark; empty on failure
     QString Error;      // why there is no picture (the loader's text)
+    bool Aborted = false;
     // With a picture: the photo is damaged and shows what could be decoded; the batch would
     // refuse it for this reason.
     QString Warning;
-    bool Aborted = false;
     bool Ok() const { return !Picture.Empty(); }
 };
 
