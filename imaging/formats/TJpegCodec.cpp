@@ -91,7 +91,7 @@ void CmykToBitmap(const std::vector<std::uint8_t>& cmyk, bool inverted, TBitmap3
 // The decoder's words for a failed call. Running out of memory is said in our words, since
 // that is what the user can act on.
 QString DecodeError(void* handle) {
-    const QString words = TurboError(handle);
+    QString words = TurboError(handle);
     if (words.contains(QLatin1String("Insufficient memory")) ||
         words.contains(QLatin1String("Memory allocation failure")))
         return NotEnoughMemoryText();

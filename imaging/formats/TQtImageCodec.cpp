@@ -129,7 +129,7 @@ bool IsTiff(const QString& ext) {
 TQtImageReader::TQtImageReader() {
     // Qt refuses pictures above 256 MB of pixels by default; our own limit is MaxPixels,
     // checked before every decode, at up to 8 bytes a pixel for 16-bit formats.
-    QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)));
+    QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (std::int64_t(1024) * 1024)));
 }
 
 bool TQtImageReader::Accepts(const QString&, TByteView head) const {
