@@ -114,16 +114,15 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
             return SavedOutcome(report, *kept);
         // The result is the photo with the watermark over it, so the watermark is drawn on the
         // decoded photo itself: one photo-sized buffer per photo in flight, and no copy.
+        // A damaged photo is refused: what its decoder made up would be written as a result.
         TBitmap32 canvas;
         TRandom random(job.Seed);
         const TPlacementInput input{settings, watermark, random};
         // A much smaller result is decoded small and comes back marked at its final size.
         if (!LoadShrunkAndMark(input, job.ImagePath, canvas)) {
-            QString error;
-            LoadPictureToBitmap32(&canvas, job.ImagePath, -1, -1, error);
-            if (canvas.Empty())
-                return Outcome(report, TPhotoOutcome::Unreadable,
-                               error.isEmpty() ? QStringLiteral("Invalid image format") : error);
+            const TLoadResult loaded = LoadPicture(TLoadSource::File(job.ImagePath), {}, &canvas);
+            if (!loaded.Ok())
+                return Outcome(report, TPhotoOutcome::Unreadable, LoadFailureText(loaded));
             DrawPlacement(input, canvas, canvas);
         }
         return SavedOutcome(report, SaveResult(settings, canvas, job.TargetPath));

@@ -1,6 +1,5 @@
 #include "TKeepJpegMark.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "WaterMarkGeometry.h"
 #include "WaterMarkPlacements.h"
 #include "formats/TJpegMarkInPlace.h"
+#include "formats/TPictureBytes.h"
 
 namespace {
 
@@ -70,16 +70,14 @@ std::optional<TSaveResult> MarkJpegInPlace(const TWaterMarkSettings& settings,
                                            const TBitmap32& watermark, const QString& photoPath,
                                            const QString& targetPath) {
     if (!KeepsJpegBlocks(settings, targetPath)) return std::nullopt;
-    QFile file(photoPath);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    TJpegMarkInPlace jpeg;
+    // Read as the loader reads (never blocking on a FIFO, never a file changing underfoot); any
+    // trouble is left to the full path, which reports it.
+    TPictureBytes bytes;
+    TFileReadFailure failure = TFileReadFailure::None;
     QString reason;
-    if (!jpeg.Open(
-            {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())},
-            reason))
-        return std::nullopt;
+    if (!bytes.ReadFile(photoPath, failure, reason)) return std::nullopt;
+    TJpegMarkInPlace jpeg;
+    if (!jpeg.Open(bytes.View(), reason)) return std::nullopt;
     const std::vector<TStamp> stamps = Stamps(settings, watermark, jpeg.UprightSize());
     std::vector<QRect> areas;
     for (const TStamp& stamp : stamps) areas.emplace_back(stamp.At, SizeOf(stamp.Picture));

@@ -13,19 +13,6 @@
 
 namespace {
 
-QString LoadFailure(const TLoadResult& result) {
-    switch (result.Status) {
-        case TLoadStatus::FileNotFound:
-            return QStringLiteral("File not found");
-        case TLoadStatus::Failed:
-            if (!result.Reason.isEmpty()) return result.Reason;
-            break;
-        default:
-            break;
-    }
-    return QStringLiteral("Invalid image format");
-}
-
 // A reduced picture is kept this many times larger than the largest box shows it, so every
 // photo still scales it down as it did the whole one.
 constexpr double kHeadroom = 2.0;
@@ -84,7 +71,7 @@ TWatermarkPicture LoadWatermarkPicture(const QString& path, QSize reduceTo) {
     }
     const TLoadResult loaded = LoadPicture(TLoadSource::File(path), options, &result.Picture);
     if (!loaded.Ok()) {
-        result.Error = LoadFailure(loaded);
+        result.Error = LoadFailureText(loaded);
         return result;
     }
     // Copied, never blended: translucent pixels keep their colour, as the loaded picture has it.
@@ -121,6 +108,16 @@ QSize WatermarkLimit(QSize picture, const QList<QSize>& photos, int wtSize) {
     return picture;
 }
 
+TBitmap32 LoadPreviewPhoto(const QString& photoPath, QString& error, QString& warning) {
+    TLoadOptions options;
+    options.AcceptDamaged = true;
+    TBitmap32 photo;
+    const TLoadResult loaded = LoadPicture(TLoadSource::File(photoPath), options, &photo);
+    error = LoadFailureText(loaded);
+    warning = loaded.Warning;
+    return photo;
+}
+
 TPreviewResult RenderPreview(const TWaterMarkSettings& settings, const TBitmap32& watermark,
                              const QString& photoPath, std::uint64_t seed,
                              const TAbortCheck& shouldAbort) {
@@ -130,13 +127,8 @@ TPreviewResult RenderPreview(const TWaterMarkSettings& settings, const TBitmap32
         return result.Aborted;
     };
     if (aborted()) return result;
-    TBitmap32 photo;
-    LoadPictureToBitmap32(&photo, photoPath, -1, -1, result.Error);
-    if (photo.Empty()) {
-        if (result.Error.isEmpty()) result.Error = QStringLiteral("Invalid image format");
-        return result;
-    }
-    if (aborted()) return result;
+    TBitmap32 photo = LoadPreviewPhoto(photoPath, result.Error, result.Warning);
+    if (photo.Empty() || aborted()) return result;
     // Drawn on the decoded photo itself, as the batch does: the result is the photo with the
     // watermark over it.
     TRandom random(seed);

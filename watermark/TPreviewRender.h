@@ -35,8 +35,15 @@ struct TPreviewResult {
     TBitmap32 Picture;  // the photo at full size with the watermark; empty on failure
     QString Error;      // why there is no picture (the loader's text)
     bool Aborted = false;
+    // With a picture: the photo is damaged and shows what could be decoded; the batch would
+    // refuse it for this reason.
+    QString Warning;
     bool Ok() const { return !Picture.Empty(); }
 };
+
+// Loads a photo for showing: a damaged one comes with what could be decoded, and `warning`
+// says what is damaged. On failure `photo` stays empty and `error` says why.
+TBitmap32 LoadPreviewPhoto(const QString& photoPath, QString& error, QString& warning);
 
 // Called between the steps of a render; true makes the render give up early (a newer request
 // has come).
