@@ -40,6 +40,7 @@
 #include "TPhotoAdder.h"
 #include "TPhotoList.h"
 #include "TPhotoListView.h"
+#include "TSettingsHealth.h"
 #include "TPreviewArea.h"
 #include "TProjectData.h"
 #include "TProjectPanel.h"
@@ -134,6 +135,7 @@ void TMainForm::FormCreate() {
     const QString& path = m_options.commandLinePath;
     if (!path.isEmpty() && QFileInfo(path).isFile()) OpenProject(path);
     LoadMainSettings();
+    m_skinAtStart = m_skins->SkinName();
     // Counted from here: a project opened above reads its photos with the event loop running,
     // and the start-up dialogs must not come before the window.
     m_timerDialogs.start();
@@ -436,6 +438,9 @@ void TMainForm::LoadMainSettings() {
 }
 
 void TMainForm::SaveMainSettings() {
+    // A skin the user did not change goes back only into a store that was read whole: one
+    // that could not be read is left as it is.
+    if (m_skins->SkinName() == m_skinAtStart && !CheckSettingsStore().MayWriteDefaults()) return;
     RegWriteString(SettingNames::Skin, m_skins->SkinName());
 }
 
@@ -445,6 +450,10 @@ void TMainForm::SaveMainSettings() {
 void TMainForm::TimerDialogsTimer() {
     m_timerDialogs.stop();
     TStartUpHooks hooks = m_options.startUp;
+    if (!hooks.showSettingsProblem)
+        hooks.showSettingsProblem = [](const QString& message) {
+            ShowMessageBox(message, QMessageBox::Warning);
+        };
     if (!hooks.showTips) hooks.showTips = [this] { ShowTipsWindow(); };
     if (!hooks.startUpdateCheck)
         hooks.startUpdateCheck = [this] {

@@ -25,7 +25,30 @@ QString OneLine(QString text) {
     return text;
 }
 
+int IntegerOr(const std::optional<QString>& value, int fallback) {
+    if (!value) return fallback;
+    return ParseIntegerText(*value).value_or(fallback);
+}
+
 }  // namespace
+
+std::optional<QString> TIniSection::Value(QStringView key) const {
+    const auto found = m_values.constFind(key.toString().toCaseFolded());
+    if (found == m_values.constEnd()) return std::nullopt;
+    return *found;
+}
+
+QString TIniSection::ReadString(QStringView key, const QString& fallback) const {
+    return Value(key).value_or(fallback);
+}
+
+int TIniSection::ReadInteger(QStringView key, int fallback) const {
+    return IntegerOr(Value(key), fallback);
+}
+
+bool TIniSection::ReadBool(QStringView key, bool fallback) const {
+    return ReadInteger(key, fallback ? 1 : 0) != 0;
+}
 
 TIniFile TIniFile::FromBytes(const QByteArray& bytes) {
     TDecodedText decoded = DecodeText(bytes);
@@ -53,16 +76,36 @@ qsizetype TIniFile::FindSection(QStringView section) const {
     return -1;
 }
 
+std::optional<std::pair<QStringView, QStringView>> TIniFile::KeyLine(const QString& line) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0) return std::nullopt;
+    const QStringView view(line);
+    return std::pair{view.left(equals).trimmed(), view.mid(equals + 1).trimmed()};
+}
+
 std::optional<TIniFile::TKeyLine> TIniFile::FindKey(qsizetype sectionLine, QStringView key) const {
     for (qsizetype i = sectionLine + 1; i < m_lines.size(); ++i) {
-        const QString& line = m_lines[i];
-        if (SectionName(line)) break;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0) continue;
-        if (QStringView(line).left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return TKeyLine{i, Unquoted(line.mid(equals + 1).trimmed())};
+        if (SectionName(m_lines[i])) break;
+        const auto keyLine = KeyLine(m_lines[i]);
+        if (keyLine && keyLine->first.compare(key, Qt::CaseInsensitive) == 0)
+            return TKeyLine{i, Unquoted(keyLine->second.toString())};
     }
     return std::nullopt;
+}
+
+TIniSection TIniFile::Section(QStringView section) const {
+    TIniSection result;
+    const qsizetype sectionLine = FindSection(section);
+    if (sectionLine < 0) return result;
+    for (qsizetype i = sectionLine + 1; i < m_lines.size(); ++i) {
+        if (SectionName(m_lines[i])) break;
+        const auto keyLine = KeyLine(m_lines[i]);
+        if (!keyLine) continue;
+        const QString key = keyLine->first.toString().toCaseFolded();
+        if (!result.m_values.contains(key))
+            result.m_values.insert(key, Unquoted(keyLine->second.toString()));
+    }
+    return result;
 }
 
 std::optional<QString> TIniFile::Value(QStringView section, QStringView key) const {
@@ -78,9 +121,7 @@ QString TIniFile::ReadString(QStringView section, QStringView key, const QString
 }
 
 int TIniFile::ReadInteger(QStringView section, QStringView key, int fallback) const {
-    const auto value = Value(section, key);
-    if (!value) return fallback;
-    return ParseIntegerText(*value).value_or(fallback);
+    return IntegerOr(Value(section, key), fallback);
 }
 
 bool TIniFile::ReadBool(QStringView section, QStringView key, bool fallback) const {

@@ -7,11 +7,26 @@
 // section, or adds the section at the end of the file; every other line is kept as it was.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "TTextDecoding.h"
+
+// One section's keys gathered in a single pass over the file, so that reading many keys (a
+// project's photo list) takes time in proportion to the file, not to its square.
+class TIniSection {
+public:
+    std::optional<QString> Value(QStringView key) const;
+    QString ReadString(QStringView key, const QString& fallback) const;
+    int ReadInteger(QStringView key, int fallback) const;
+    bool ReadBool(QStringView key, bool fallback) const;
+
+private:
+    friend class TIniFile;
+    QHash<QString, QString> m_values;  // by case-folded key; the first line of a key counts
+};
 
 class TIniFile {
 public:
@@ -31,6 +46,9 @@ public:
     void WriteInteger(QStringView section, QStringView key, int value);
     void WriteBool(QStringView section, QStringView key, bool value);
 
+    // The keys of the first section of that name (none when there is no such section).
+    TIniSection Section(QStringView section) const;
+
     qsizetype LineCount() const { return m_lines.size(); }
 
 private:
@@ -41,6 +59,9 @@ private:
     // The first line of the named section, or -1.
     qsizetype FindSection(QStringView section) const;
     std::optional<TKeyLine> FindKey(qsizetype sectionLine, QStringView key) const;
+    // A "key=value" line split at its first equals sign, both parts trimmed; empty for a line
+    // without one.
+    static std::optional<std::pair<QStringView, QStringView>> KeyLine(const QString& line);
 
     QStringList m_lines;
     TTextEncoding m_encoding = TTextEncoding::Utf8;

@@ -5,6 +5,7 @@
 
 #include "TAtomicFile.h"
 #include "TIniFile.h"
+#include "TRegularFile.h"
 
 namespace {
 
@@ -14,22 +15,21 @@ constexpr qint64 kMaxProjectSize = qint64{64} * 1024 * 1024;
 constexpr QStringView kImages = u"IMAGES";
 constexpr QStringView kSettings = u"SETTINGS";
 
-std::optional<QByteArray> ReadWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxProjectSize) return std::nullopt;
-    QByteArray bytes = file.read(kMaxProjectSize + 1);
-    if (bytes.size() > kMaxProjectSize) return std::nullopt;
-    return bytes;
+// Never blocks: a FIFO or device named as a project is refused before it is read.
+std::optional<QByteArray> ReadWhole(const QString& path, QString* error) {
+    TFileBytes file = ReadRegularFile(path, kMaxProjectSize);
+    if (error) *error = file.Error;
+    return std::move(file.Bytes);
 }
 
-QStringList ReadImages(const TIniFile& ini) {
-    const int last = ini.ReadInteger(kImages, u"ImageCount", 0);
+QStringList ReadImages(const TIniSection& images, qsizetype lineCount) {
+    const int last = images.ReadInteger(u"ImageCount", 0);
     // A file of n lines holds at most n keys, so indexes beyond that are all missing.
-    const qsizetype bound = std::min<qsizetype>(last, ini.LineCount());
-    QStringList images;
-    for (qsizetype i = 0; i <= bound; ++i)
-        images << ini.ReadString(kImages, QString::number(i), QString());
-    return images;
+    const qsizetype bound = std::min<qsizetype>(last, lineCount);
+    QStringList paths;
+    if (bound >= 0) paths.reserve(bound + 1);
+    for (qsizetype i = 0; i <= bound; ++i) paths << images.ReadString(QString::number(i), QString());
+    return paths;
 }
 
 // Which watermark source a key belongs to: its keys are read and written only for that source.
@@ -74,14 +74,14 @@ bool InGroup(TKeyGroup group, int wtTypeUse) {
 }
 
 // A field still holding its default reads with that default as the fallback.
-void ReadValue(const TIniFile& ini, QStringView key, int& value) {
-    value = ini.ReadInteger(kSettings, key, value);
+void ReadValue(const TIniSection& settings, QStringView key, int& value) {
+    value = settings.ReadInteger(key, value);
 }
-void ReadValue(const TIniFile& ini, QStringView key, bool& value) {
-    value = ini.ReadBool(kSettings, key, value);
+void ReadValue(const TIniSection& settings, QStringView key, bool& value) {
+    value = settings.ReadBool(key, value);
 }
-void ReadValue(const TIniFile& ini, QStringView key, QString& value) {
-    value = ini.ReadString(kSettings, key, value);
+void ReadValue(const TIniSection& settings, QStringView key, QString& value) {
+    value = settings.ReadString(key, value);
 }
 
 void WriteValue(TIniFile& ini, QStringView key, int value) {
@@ -98,16 +98,17 @@ void WriteValue(TIniFile& ini, QStringView key, const QString& value) {
 
 TProjectData ProjectFromIni(const TIniFile& ini) {
     TProjectData data;  // every field at its default until its key is read
-    data.Images = ReadImages(ini);
+    data.Images = ReadImages(ini.Section(kImages), ini.LineCount());
+    const TIniSection settings = ini.Section(kSettings);
     // Each key's group is checked against the "WTTypeUse" read before it.
     for (const TSettingsKey& key : kSettingsKeys)
         if (InGroup(key.group, data.WTTypeUse))
-            std::visit([&](auto field) { ReadValue(ini, key.name, data.*field); }, key.field);
+            std::visit([&](auto field) { ReadValue(settings, key.name, data.*field); }, key.field);
     return data;
 }
 
-std::optional<TProjectData> ReadProjectFile(const QString& path) {
-    const auto bytes = ReadWhole(path);
+std::optional<TProjectData> ReadProjectFile(const QString& path, QString* error) {
+    const auto bytes = ReadWhole(path, error);
     if (!bytes) return std::nullopt;
     return ProjectFromIni(TIniFile::FromBytes(*bytes));
 }
@@ -127,7 +128,7 @@ void ProjectToIni(const TProjectData& data, TIniFile& ini) {
 bool WriteProjectFile(const QString& path, const TProjectData& data) {
     TIniFile ini;
     if (QFile::exists(path)) {
-        const auto bytes = ReadWhole(path);
+        const auto bytes = ReadWhole(path, nullptr);
         if (!bytes) return false;  // never replace a file we could not read
         ini = TIniFile::FromBytes(*bytes);
     }
