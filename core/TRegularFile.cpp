@@ -26,14 +26,14 @@ TFileBytes NotRegular() {
 }
 
 TFileBytes TooLarge(qint64 maxSize) {
-    return Failure(TFileProblem::TooLarge,
-                   QStringLiteral("larger than %1 bytes").arg(maxSize));
+    return Failure(TFileProblem::TooLarge, QStringLiteral("larger than %1 bytes").arg(maxSize));
 }
 
 #ifdef Q_OS_UNIX
 
 TFileBytes SystemFailure(int error) {
-    if (error == ENOENT) return Failure(TFileProblem::Missing, QString::fromLocal8Bit(strerror(error)));
+    if (error == ENOENT)
+        return Failure(TFileProblem::Missing, QString::fromLocal8Bit(strerror(error)));
     return Failure(TFileProblem::SystemError, QString::fromLocal8Bit(strerror(error)));
 }
 
@@ -90,7 +90,8 @@ TFileBytes ReadRegularFile(const QString& path, qint64 maxSize) {
     QFile file(path);
     if (!file.exists()) return Failure(TFileProblem::Missing, QStringLiteral("not found"));
     if (!QFileInfo(path).isFile()) return NotRegular();
-    if (!file.open(QIODevice::ReadOnly)) return Failure(TFileProblem::SystemError, file.errorString());
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure(TFileProblem::SystemError, file.errorString());
     QByteArray bytes = file.read(maxSize + 1);
     if (bytes.size() > maxSize) return TooLarge(maxSize);
     TFileBytes result;

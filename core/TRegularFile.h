@@ -10,10 +10,10 @@
 
 enum class TFileProblem {
     None,
-    Missing,         // nothing at that path
-    NotRegular,      // a folder, FIFO, socket or device
-    TooLarge,        // more than the caller's limit
-    SystemError      // the system refused (no permission, I/O error...)
+    Missing,     // nothing at that path
+    NotRegular,  // a folder, FIFO, socket or device
+    TooLarge,    // more than the caller's limit
+    SystemError  // the system refused (no permission, I/O error...)
 };
 
 struct TFileBytes {

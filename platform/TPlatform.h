@@ -34,12 +34,12 @@ enum class TStoreStatus {
 // How the store as a whole looks: told to the user once, and it decides whether the program
 // may write its own values (first-run defaults) into it.
 enum class TStoreState {
-    Missing,     // no store yet: every value reads as absent
-    Sound,       // read completely
-    Damaged,     // read, but some lines could not be: their values read as absent, the
-                 // others as stored; writes keep those lines as they are
-    Unreadable   // cannot be read at all: every read is Unavailable; a file that is no
-                 // settings file is replaced (a copy kept) only when a value is written
+    Missing,    // no store yet: every value reads as absent
+    Sound,      // read completely
+    Damaged,    // read, but some lines could not be: their values read as absent, the
+                // others as stored; writes keep those lines as they are
+    Unreadable  // cannot be read at all: every read is Unavailable; a file that is no
+                // settings file is replaced (a copy kept) only when a value is written
 };
 
 struct TStoreCheck {

@@ -28,7 +28,8 @@ QStringList ReadImages(const TIniSection& images, qsizetype lineCount) {
     const qsizetype bound = std::min<qsizetype>(last, lineCount);
     QStringList paths;
     if (bound >= 0) paths.reserve(bound + 1);
-    for (qsizetype i = 0; i <= bound; ++i) paths << images.ReadString(QString::number(i), QString());
+    for (qsizetype i = 0; i <= bound; ++i)
+        paths << images.ReadString(QString::number(i), QString());
     return paths;
 }
 

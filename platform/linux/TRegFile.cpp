@@ -245,7 +245,8 @@ void TRegFile::Set(const QString& name, std::uint32_t type, const QByteArray& da
 }
 
 QByteArray TRegFile::Serialize() const {
-    QByteArray out = (kHeader + QStringLiteral("\n\n[") + m_keyPath + QStringLiteral("]\n")).toUtf8();
+    QByteArray out =
+        (kHeader + QStringLiteral("\n\n[") + m_keyPath + QStringLiteral("]\n")).toUtf8();
     for (const TEntry& entry : m_entries)
         out += (entry.value ? SerializeValue(*entry.value).toUtf8() : entry.line) + '\n';
     return out;

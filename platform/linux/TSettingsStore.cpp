@@ -73,7 +73,8 @@ TLoaded Load(const TStorePaths& paths) {
     if (!parsed)
         return {TFileState::Foreign, std::nullopt,
                 QStringLiteral("not a settings file (no registry export header)")};
-    const TFileState state = parsed->DamagedLines().empty() ? TFileState::Good : TFileState::Damaged;
+    const TFileState state =
+        parsed->DamagedLines().empty() ? TFileState::Good : TFileState::Damaged;
     return {state, std::move(parsed), {}};
 }
 
