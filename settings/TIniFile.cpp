@@ -12,7 +12,7 @@ std::optional<QString> SectionName(const QString& line) {
     return trimmed.mid(1, close - 1).trimmed();
 }
 
-QString Unquoted(const QString& value) {
+QStringView Unquoted(QStringView value) {
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == u'"' || value.front() == u'\''))
         return value.mid(1, value.size() - 2);
@@ -80,7 +80,7 @@ std::optional<std::pair<QStringView, QStringView>> TIniFile::KeyLine(const QStri
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0) return std::nullopt;
     const QStringView view(line);
-    return std::pair{view.left(equals).trimmed(), view.mid(equals + 1).trimmed()};
+    return std::pair{view.left(equals).trimmed(), Unquoted(view.mid(equals + 1).trimmed())};
 }
 
 std::optional<TIniFile::TKeyLine> TIniFile::FindKey(qsizetype sectionLine, QStringView key) const {
@@ -88,23 +88,26 @@ std::optional<TIniFile::TKeyLine> TIniFile::FindKey(qsizetype sectionLine, QStri
         if (SectionName(m_lines[i])) break;
         const auto keyLine = KeyLine(m_lines[i]);
         if (keyLine && keyLine->first.compare(key, Qt::CaseInsensitive) == 0)
-            return TKeyLine{i, Unquoted(keyLine->second.toString())};
+            return TKeyLine{i, keyLine->second.toString()};
     }
     return std::nullopt;
 }
 
-TIniSection TIniFile::Section(QStringView section) const {
-    TIniSection result;
+void TIniFile::ForEachKey(QStringView section, const TKeyVisitor& visit) const {
     const qsizetype sectionLine = FindSection(section);
-    if (sectionLine < 0) return result;
+    if (sectionLine < 0) return;
     for (qsizetype i = sectionLine + 1; i < m_lines.size(); ++i) {
         if (SectionName(m_lines[i])) break;
-        const auto keyLine = KeyLine(m_lines[i]);
-        if (!keyLine) continue;
-        const QString key = keyLine->first.toString().toCaseFolded();
-        if (!result.m_values.contains(key))
-            result.m_values.insert(key, Unquoted(keyLine->second.toString()));
+        if (const auto keyLine = KeyLine(m_lines[i])) visit(keyLine->first, keyLine->second);
     }
+}
+
+TIniSection TIniFile::Section(QStringView section) const {
+    TIniSection result;
+    ForEachKey(section, [&](QStringView key, QStringView value) {
+        const QString folded = key.toString().toCaseFolded();
+        if (!result.m_values.contains(folded)) result.m_values.insert(folded, value.toString());
+    });
     return result;
 }
 

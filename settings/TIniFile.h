@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "TTextDecoding.h"
@@ -48,6 +49,10 @@ public:
 
     // The keys of the first section of that name (none when there is no such section).
     TIniSection Section(QStringView section) const;
+    // Every "key=value" line of that section in file order, key and value as they read (a
+    // key may come twice; the reads above take the first).
+    using TKeyVisitor = std::function<void(QStringView key, QStringView value)>;
+    void ForEachKey(QStringView section, const TKeyVisitor& visit) const;
 
     qsizetype LineCount() const { return m_lines.size(); }
 

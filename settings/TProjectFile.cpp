@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <variant>
+#include <vector>
 
 #include "TAtomicFile.h"
 #include "TIniFile.h"
+#include "TIntegerText.h"
 #include "TRegularFile.h"
 
 namespace {
@@ -22,14 +24,35 @@ std::optional<QByteArray> ReadWhole(const QString& path, QString* error) {
     return std::move(file.Bytes);
 }
 
-QStringList ReadImages(const TIniSection& images, qsizetype lineCount) {
-    const int last = images.ReadInteger(u"ImageCount", 0);
+// The photo key's index: a decimal number without leading zeros, as the keys are written and
+// looked up; empty for any other key.
+std::optional<qsizetype> PhotoIndex(QStringView key) {
+    if (key.isEmpty() || key.size() > 9 || (key.size() > 1 && key.front() == u'0')) return {};
+    qsizetype index = 0;
+    for (QChar c : key) {
+        if (c < u'0' || c > u'9') return {};
+        index = index * 10 + (c.unicode() - u'0');
+    }
+    return index;
+}
+
+// One pass over the section: a project of n photos reads in time proportional to n. The
+// first line of a key counts, as for every other read.
+QStringList ReadImages(const TIniFile& ini) {
+    std::optional<int> last;
     // A file of n lines holds at most n keys, so indexes beyond that are all missing.
-    const qsizetype bound = std::min<qsizetype>(last, lineCount);
+    std::vector<std::optional<QString>> byIndex(std::size_t(ini.LineCount()) + 1);
+    ini.ForEachKey(kImages, [&](QStringView key, QStringView value) {
+        if (!last && key.compare(u"ImageCount", Qt::CaseInsensitive) == 0)
+            last = ParseIntegerText(value).value_or(0);
+        const auto index = PhotoIndex(key);
+        if (index && std::size_t(*index) < byIndex.size() && !byIndex[std::size_t(*index)])
+            byIndex[std::size_t(*index)] = value.toString();
+    });
+    const qsizetype bound = std::min<qsizetype>(last.value_or(0), ini.LineCount());
     QStringList paths;
     if (bound >= 0) paths.reserve(bound + 1);
-    for (qsizetype i = 0; i <= bound; ++i)
-        paths << images.ReadString(QString::number(i), QString());
+    for (qsizetype i = 0; i <= bound; ++i) paths << byIndex[std::size_t(i)].value_or(QString());
     return paths;
 }
 
@@ -99,7 +122,7 @@ void WriteValue(TIniFile& ini, QStringView key, const QString& value) {
 
 TProjectData ProjectFromIni(const TIniFile& ini) {
     TProjectData data;  // every field at its default until its key is read
-    data.Images = ReadImages(ini.Section(kImages), ini.LineCount());
+    data.Images = ReadImages(ini);
     const TIniSection settings = ini.Section(kSettings);
     // Each key's group is checked against the "WTTypeUse" read before it.
     for (const TSettingsKey& key : kSettingsKeys)
