@@ -132,21 +132,44 @@ bool TIniFile::ReadBool(QStringView section, QStringView key, bool fallback) con
 }
 
 void TIniFile::WriteString(QStringView section, QStringView key, const QString& value) {
-    const QString line = OneLine(key.toString()) + u'=' + OneLine(value);
-    qsizetype sectionLine = FindSection(section);
+    WriteStrings(section, {{key.toString(), value}});
+}
+
+void TIniFile::WriteStrings(QStringView section, const TKeyValues& values) {
+    const qsizetype sectionLine = FindSection(section);
     if (sectionLine < 0) {
-        m_lines << u'[' + OneLine(section.toString()) + u']' << line;
+        m_lines << u'[' + OneLine(section.toString()) + u']';
+        for (const auto& [key, value] : values) m_lines << OneLine(key) + u'=' + OneLine(value);
         return;
     }
-    if (const auto found = FindKey(sectionLine, key)) {
-        m_lines[found->index] = line;
-        return;
-    }
-    // After the section's last non-blank line, before the blank lines that end it.
+    // Where each key stands (its first line) and where new keys go: after the section's last
+    // non-blank line, before the blank lines that end it.
+    QHash<QString, qsizetype> lineOf;
     qsizetype insertAt = sectionLine + 1;
-    for (qsizetype i = sectionLine + 1; i < m_lines.size() && !SectionName(m_lines[i]); ++i)
+    for (qsizetype i = sectionLine + 1; i < m_lines.size() && !SectionName(m_lines[i]); ++i) {
         if (!m_lines[i].trimmed().isEmpty()) insertAt = i + 1;
-    m_lines.insert(insertAt, line);
+        const auto keyLine = KeyLine(m_lines[i]);
+        if (!keyLine) continue;
+        const QString folded = keyLine->first.toString().toCaseFolded();
+        if (!lineOf.contains(folded)) lineOf.insert(folded, i);
+    }
+    QStringList added;
+    QHash<QString, qsizetype> addedAt;
+    for (const auto& [key, value] : values) {
+        const QString line = OneLine(key) + u'=' + OneLine(value);
+        const QString folded = key.toCaseFolded();
+        if (const auto at = lineOf.constFind(folded); at != lineOf.constEnd()) {
+            m_lines[*at] = line;
+        } else if (const auto was = addedAt.constFind(folded); was != addedAt.constEnd()) {
+            added[*was] = line;
+        } else {
+            addedAt.insert(folded, added.size());
+            added << line;
+        }
+    }
+    if (added.isEmpty()) return;
+    // Spliced in at once: inserting line by line would move the rest of the file every time.
+    m_lines = m_lines.mid(0, insertAt) + added + m_lines.mid(insertAt);
 }
 
 void TIniFile::WriteInteger(QStringView section, QStringView key, int value) {

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "TTextDecoding.h"
 
@@ -44,6 +46,10 @@ public:
 
     // Line breaks cannot be stored in a value; they are written as spaces.
     void WriteString(QStringView section, QStringView key, const QString& value);
+    // Many keys of one section at once, as WriteString one after another would write them, in
+    // time proportional to the file rather than to the file times the keys.
+    using TKeyValues = std::vector<std::pair<QString, QString>>;
+    void WriteStrings(QStringView section, const TKeyValues& values);
     void WriteInteger(QStringView section, QStringView key, int value);
     void WriteBool(QStringView section, QStringView key, bool value);
 

@@ -138,9 +138,12 @@ std::optional<TProjectData> ReadProjectFile(const QString& path, QString* error)
 }
 
 void ProjectToIni(const TProjectData& data, TIniFile& ini) {
-    ini.WriteInteger(kImages, u"ImageCount", static_cast<int>(data.Images.size()) - 1);
+    TIniFile::TKeyValues images;
+    images.reserve(std::size_t(data.Images.size()) + 1);
+    images.emplace_back(QStringLiteral("ImageCount"), QString::number(data.Images.size() - 1));
     for (qsizetype i = 0; i < data.Images.size(); ++i)
-        ini.WriteString(kImages, QString::number(i), data.Images[i]);
+        images.emplace_back(QString::number(i), data.Images[i]);
+    ini.WriteStrings(kImages, images);
     // A project always names a source: anything but a picture is saved as text.
     TProjectData written = data;
     written.WTTypeUse = data.WTTypeUse == 1 ? 1 : 2;
