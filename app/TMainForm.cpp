@@ -45,6 +45,7 @@
 #include "TPreviewArea.h"
 #include "TProjectData.h"
 #include "TProjectPanel.h"
+#include "TSettingsHealth.h"
 #include "TSettingsValues.h"
 #include "TSkinManager.h"
 #include "TTrayControl.h"
@@ -136,6 +137,7 @@ void TMainForm::FormCreate() {
     const QString& path = m_options.commandLinePath;
     if (!path.isEmpty() && QFileInfo(path).isFile()) OpenProject(path);
     LoadMainSettings();
+    m_skinAtStart = m_skins->SkinName();
     // Counted from here: a project opened above reads its photos with the event loop running,
     // and the start-up dialogs must not come before the window.
     m_timerDialogs.start();
@@ -438,6 +440,9 @@ void TMainForm::LoadMainSettings() {
 }
 
 void TMainForm::SaveMainSettings() {
+    // A skin the user did not change goes back only into a store that was read whole: one
+    // that could not be read is left as it is.
+    if (m_skins->SkinName() == m_skinAtStart && !CheckSettingsStore().MayWriteDefaults()) return;
     RegWriteString(SettingNames::Skin, m_skins->SkinName());
 }
 
@@ -447,6 +452,10 @@ void TMainForm::SaveMainSettings() {
 void TMainForm::TimerDialogsTimer() {
     m_timerDialogs.stop();
     TStartUpHooks hooks = m_options.startUp;
+    if (!hooks.showSettingsProblem)
+        hooks.showSettingsProblem = [](const QString& message) {
+            ShowMessageBox(message, QMessageBox::Warning);
+        };
     if (!hooks.showTips) hooks.showTips = [this] { ShowTipsWindow(); };
     if (!hooks.startUpdateCheck)
         hooks.startUpdateCheck = [this] {

@@ -144,6 +144,7 @@ private:
     TMainMenu* m_menu;
     TMainRegions m_regions;
     TSkinManager* m_skins;
+    QString m_skinAtStart;  // as the stored settings chose it
     TTrayControl* m_tray;
     std::unique_ptr<TMainController> m_controller;
     TProgressForm* m_progressForm = nullptr;

@@ -3,6 +3,7 @@
 #include "KelvoConsts.h"
 #include "OtherFunc.h"
 #include "TPlatform.h"
+#include "TSettingsHealth.h"
 #include "TSettingsValues.h"
 #include "Updates.h"
 
@@ -21,6 +22,7 @@ std::u16string CountRunsName() {
 
 bool WriteFirstRunDefaults() {
     if (RegReadBool(SettingNames::NotFirstRun)) return false;
+    if (!CheckSettingsStore().MayWriteDefaults()) return false;
     RegWriteBool(SettingNames::NotFirstRun, true);
     RegWriteBool(SettingNames::NeedNewFormat, false);
     RegWriteBool(SettingNames::NeedNewSize, false);
@@ -54,7 +56,11 @@ TStartUpHooks DefaultStartUpHooks() {
 }
 
 void RunStartUpDialogsStep(const TStartUpHooks& hooks) {
-    if (ReadCountRuns() == 1 && hooks.openUrl) hooks.openUrl(KelvoConsts::WelcomePage());
+    const TSettingsHealth health = CheckSettingsStore();
+    const QString problem = SettingsProblemMessage(health);
+    if (!problem.isEmpty() && hooks.showSettingsProblem) hooks.showSettingsProblem(problem);
+    if (health.Readable() && ReadCountRuns() == 1 && hooks.openUrl)
+        hooks.openUrl(KelvoConsts::WelcomePage());
     if (hooks.showTipsAtStart && hooks.showTipsAtStart() && hooks.showTips) hooks.showTips();
     if (hooks.isUpdateCheckDue && hooks.isUpdateCheckDue() && hooks.startUpdateCheck)
         hooks.startUpdateCheck();

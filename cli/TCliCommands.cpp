@@ -15,6 +15,7 @@
 #include "TProjectFile.h"
 #include "TProjectPanel.h"
 #include "TRandom.h"
+#include "TSettingsHealth.h"
 #include "TTerminal.h"
 #include "TTerminalProgress.h"
 #include "TTerminalQuestion.h"
@@ -32,10 +33,17 @@ std::optional<TProjectData> OpenProject(const QString& path) {
         Complain(TApplyMessages::NoProject + QStringLiteral(" ") + path);
         return std::nullopt;
     }
-    std::optional<TProjectData> project;
-    if (QFileInfo(path).isFile()) project = ReadProjectFile(path);
-    if (!project) Complain(QStringLiteral("cannot read the project file %1").arg(path));
+    QString error;
+    std::optional<TProjectData> project = ReadProjectFile(path, &error);
+    if (!project) Complain(QStringLiteral("cannot read the project file %1: %2").arg(path, error));
     return project;
+}
+
+// Said once per run, before anything else: the values of a store that could not be read are
+// the defaults, which changes what the run does.
+void ReportSettingsStore() {
+    const QString problem = SettingsProblemLine(CheckSettingsStore());
+    if (!problem.isEmpty()) Complain(problem);
 }
 
 // The output folder a run writes to: --out, else the project's.
@@ -63,10 +71,11 @@ TOutputParams OutputWithOverrides(const TCliOptions& options) {
 
 // Fills the job as "Применить" does after the project was opened in the window: the project
 // into the panel, the corner and sides the command line gives (projects do not keep them),
-// then the panel and the output settings into the job. False after the reason was printed.
-bool PrepareJob(const TProjectData& project, const TCliOptions& options, TWaterMarkList& job) {
-    for (const QString& missing : AddExistingPhotos(project.Images, job))
-        Complain(QStringLiteral("photo not found, left out: %1").arg(missing));
+// then the panel and the output settings into the job. `leftOut` gets the listed photos that
+// do not exist. False after the reason was printed.
+bool PrepareJob(const TProjectData& project, const TCliOptions& options, TWaterMarkList& job,
+                QStringList& leftOut) {
+    leftOut = AddExistingPhotos(project.Images, job);
     TPanelValues panel;
     PanelValuesFromProject(project, panel);
     panel.SaveTo = OutputFolder(project, options);
@@ -94,10 +103,12 @@ int StandingAnswer(TConflictPolicy policy) {
 }  // namespace
 
 int RunApply(const TCliOptions& options) {
+    ReportSettingsStore();
     const std::optional<TProjectData> project = OpenProject(options.ProjectPath);
     if (!project) return kExitBadInput;
     TWaterMarkList job(GetUserDataFolder());
-    if (!PrepareJob(*project, options, job)) return kExitBadInput;
+    QStringList leftOut;
+    if (!PrepareJob(*project, options, job, leftOut)) return kExitBadInput;
 
     const QString folder = OutputFolder(*project, options);
     if (folder.trimmed().isEmpty()) {
@@ -121,15 +132,20 @@ int RunApply(const TCliOptions& options) {
     const TBatchReport report = run.RunAll();
     progress.Clear();
 
-    TTerminal::PrintOutput(SummaryText(report, job.WTCount()));
-    return ExitCodeFor(report, Interrupted());
+    TTerminal::PrintOutput(SummaryText(report, job.WTCount(), leftOut));
+    return ExitCodeFor(report, int(leftOut.size()), Interrupted());
 }
 
 int RunPreview(const TCliOptions& options) {
+    ReportSettingsStore();
     const std::optional<TProjectData> project = OpenProject(options.ProjectPath);
     if (!project) return kExitBadInput;
     TWaterMarkList job(GetUserDataFolder());
-    if (!PrepareJob(*project, options, job)) return kExitBadInput;
+    QStringList leftOut;
+    if (!PrepareJob(*project, options, job, leftOut)) return kExitBadInput;
+    // The index counts the photos that exist, so the user learns which ones do not.
+    for (const QString& missing : leftOut)
+        Complain(QStringLiteral("photo not found, left out: %1").arg(missing));
     if (options.PreviewIndex >= job.WTCount()) {
         Complain(QStringLiteral("no photo at position %1: the project has %2 photo(s) on disk")
                      .arg(options.PreviewIndex)

@@ -218,7 +218,7 @@ QString CliHelpText() {
         "\n"
         "Exit codes:\n"
         "  0    every photo was written, or skipped by the conflict policy\n"
-        "  1    at least one photo could not be read or written\n"
+        "  1    at least one photo could not be read or written, or was not found\n"
         "  2    bad arguments, project, watermark or output folder; nothing was written\n"
         "  130  interrupted (Ctrl+C): photos in flight were finished, no more were started\n");
 }

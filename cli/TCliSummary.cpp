@@ -21,12 +21,14 @@ TRunTally Tally(const TBatchReport& report) {
     return tally;
 }
 
-QString SummaryText(const TBatchReport& report, int total) {
+QString SummaryText(const TBatchReport& report, int total, const QStringList& leftOut) {
     const TRunTally tally = Tally(report);
     QString text = QStringLiteral("written %1, skipped %2, failed %3\n")
                        .arg(tally.Written)
                        .arg(tally.Skipped)
-                       .arg(tally.Failed);
+                       .arg(tally.Failed + leftOut.size());
+    for (const QString& path : leftOut)
+        text += QStringLiteral("failed: %1: not found, left out\n").arg(path);
     for (const TPhotoReport& photo : report.Photos) {
         if (photo.Outcome != TPhotoOutcome::Unreadable &&
             photo.Outcome != TPhotoOutcome::NotWritten)
@@ -39,7 +41,7 @@ QString SummaryText(const TBatchReport& report, int total) {
     return text;
 }
 
-int ExitCodeFor(const TBatchReport& report, bool interrupted) {
+int ExitCodeFor(const TBatchReport& report, int leftOut, bool interrupted) {
     if (interrupted || report.Cancelled) return kExitInterrupted;
-    return Tally(report).Failed > 0 ? kExitPhotoFailed : kExitOk;
+    return Tally(report).Failed + leftOut > 0 ? kExitPhotoFailed : kExitOk;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tplatform {
 
@@ -28,6 +29,24 @@ enum class TStoreStatus {
     Absent,      // the store opened but holds no value of that name
     WrongType,   // a value of that name exists with another type or size
     Unavailable  // the store cannot be opened or read (no folder, damaged file, no rights)
+};
+
+// How the store as a whole looks: told to the user once, and it decides whether the program
+// may write its own values (first-run defaults) into it.
+enum class TStoreState {
+    Missing,    // no store yet: every value reads as absent
+    Sound,      // read completely
+    Damaged,    // read, but some lines could not be: their values read as absent, the
+                // others as stored; writes keep those lines as they are
+    Unreadable  // cannot be read at all: every read is Unavailable; a file that is no
+                // settings file is replaced (a copy kept) only when a value is written
+};
+
+struct TStoreCheck {
+    TStoreState state = TStoreState::Missing;
+    std::u16string location;        // the file (Linux) or key (Windows) as a user would name it
+    std::u16string reason;          // Unreadable: why, in words a user can act on
+    std::vector<int> damagedLines;  // Damaged: line numbers, from 1
 };
 
 template <typename T>
@@ -54,6 +73,10 @@ public:
     TStoreRead<std::u16string> ReadText(std::u16string_view name) const;
     // Date-time: REG_BINARY of exactly eight bytes, a little-endian double (Linux: hex:..).
     TStoreRead<double> ReadOleDate(std::u16string_view name) const;
+
+    // Looks at the whole store without changing it and without ever blocking (a FIFO or a
+    // device where the store should be is Unreadable at once).
+    TStoreCheck Check() const;
 
     // Each returns false when the store cannot be opened or the value cannot be stored;
     // then nothing has changed.

@@ -12,7 +12,7 @@ std::optional<QString> SectionName(const QString& line) {
     return trimmed.mid(1, close - 1).trimmed();
 }
 
-QString Unquoted(const QString& value) {
+QStringView Unquoted(QStringView value) {
     if (value.size() >= 2 && value.front() == value.back() &&
         (value.front() == u'"' || value.front() == u'\''))
         return value.mid(1, value.size() - 2);
@@ -25,7 +25,30 @@ QString OneLine(QString text) {
     return text;
 }
 
+int IntegerOr(const std::optional<QString>& value, int fallback) {
+    if (!value) return fallback;
+    return ParseIntegerText(*value).value_or(fallback);
+}
+
 }  // namespace
+
+std::optional<QString> TIniSection::Value(QStringView key) const {
+    const auto found = m_values.constFind(key.toString().toCaseFolded());
+    if (found == m_values.constEnd()) return std::nullopt;
+    return *found;
+}
+
+QString TIniSection::ReadString(QStringView key, const QString& fallback) const {
+    return Value(key).value_or(fallback);
+}
+
+int TIniSection::ReadInteger(QStringView key, int fallback) const {
+    return IntegerOr(Value(key), fallback);
+}
+
+bool TIniSection::ReadBool(QStringView key, bool fallback) const {
+    return ReadInteger(key, fallback ? 1 : 0) != 0;
+}
 
 TIniFile TIniFile::FromBytes(const QByteArray& bytes) {
     TDecodedText decoded = DecodeText(bytes);
@@ -53,16 +76,39 @@ qsizetype TIniFile::FindSection(QStringView section) const {
     return -1;
 }
 
+std::optional<std::pair<QStringView, QStringView>> TIniFile::KeyLine(const QString& line) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0) return std::nullopt;
+    const QStringView view(line);
+    return std::pair{view.left(equals).trimmed(), Unquoted(view.mid(equals + 1).trimmed())};
+}
+
 std::optional<TIniFile::TKeyLine> TIniFile::FindKey(qsizetype sectionLine, QStringView key) const {
     for (qsizetype i = sectionLine + 1; i < m_lines.size(); ++i) {
-        const QString& line = m_lines[i];
-        if (SectionName(line)) break;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals < 0) continue;
-        if (QStringView(line).left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return TKeyLine{i, Unquoted(line.mid(equals + 1).trimmed())};
+        if (SectionName(m_lines[i])) break;
+        const auto keyLine = KeyLine(m_lines[i]);
+        if (keyLine && keyLine->first.compare(key, Qt::CaseInsensitive) == 0)
+            return TKeyLine{i, keyLine->second.toString()};
     }
     return std::nullopt;
+}
+
+void TIniFile::ForEachKey(QStringView section, const TKeyVisitor& visit) const {
+    const qsizetype sectionLine = FindSection(section);
+    if (sectionLine < 0) return;
+    for (qsizetype i = sectionLine + 1; i < m_lines.size(); ++i) {
+        if (SectionName(m_lines[i])) break;
+        if (const auto keyLine = KeyLine(m_lines[i])) visit(keyLine->first, keyLine->second);
+    }
+}
+
+TIniSection TIniFile::Section(QStringView section) const {
+    TIniSection result;
+    ForEachKey(section, [&](QStringView key, QStringView value) {
+        const QString folded = key.toString().toCaseFolded();
+        if (!result.m_values.contains(folded)) result.m_values.insert(folded, value.toString());
+    });
+    return result;
 }
 
 std::optional<QString> TIniFile::Value(QStringView section, QStringView key) const {
@@ -78,9 +124,7 @@ QString TIniFile::ReadString(QStringView section, QStringView key, const QString
 }
 
 int TIniFile::ReadInteger(QStringView section, QStringView key, int fallback) const {
-    const auto value = Value(section, key);
-    if (!value) return fallback;
-    return ParseIntegerText(*value).value_or(fallback);
+    return IntegerOr(Value(section, key), fallback);
 }
 
 bool TIniFile::ReadBool(QStringView section, QStringView key, bool fallback) const {
@@ -88,21 +132,44 @@ bool TIniFile::ReadBool(QStringView section, QStringView key, bool fallback) con
 }
 
 void TIniFile::WriteString(QStringView section, QStringView key, const QString& value) {
-    const QString line = OneLine(key.toString()) + u'=' + OneLine(value);
-    qsizetype sectionLine = FindSection(section);
+    WriteStrings(section, {{key.toString(), value}});
+}
+
+void TIniFile::WriteStrings(QStringView section, const TKeyValues& values) {
+    const qsizetype sectionLine = FindSection(section);
     if (sectionLine < 0) {
-        m_lines << u'[' + OneLine(section.toString()) + u']' << line;
+        m_lines << u'[' + OneLine(section.toString()) + u']';
+        for (const auto& [key, value] : values) m_lines << OneLine(key) + u'=' + OneLine(value);
         return;
     }
-    if (const auto found = FindKey(sectionLine, key)) {
-        m_lines[found->index] = line;
-        return;
-    }
-    // After the section's last non-blank line, before the blank lines that end it.
+    // Where each key stands (its first line) and where new keys go: after the section's last
+    // non-blank line, before the blank lines that end it.
+    QHash<QString, qsizetype> lineOf;
     qsizetype insertAt = sectionLine + 1;
-    for (qsizetype i = sectionLine + 1; i < m_lines.size() && !SectionName(m_lines[i]); ++i)
+    for (qsizetype i = sectionLine + 1; i < m_lines.size() && !SectionName(m_lines[i]); ++i) {
         if (!m_lines[i].trimmed().isEmpty()) insertAt = i + 1;
-    m_lines.insert(insertAt, line);
+        const auto keyLine = KeyLine(m_lines[i]);
+        if (!keyLine) continue;
+        const QString folded = keyLine->first.toString().toCaseFolded();
+        if (!lineOf.contains(folded)) lineOf.insert(folded, i);
+    }
+    QStringList added;
+    QHash<QString, qsizetype> addedAt;
+    for (const auto& [key, value] : values) {
+        const QString line = OneLine(key) + u'=' + OneLine(value);
+        const QString folded = key.toCaseFolded();
+        if (const auto at = lineOf.constFind(folded); at != lineOf.constEnd()) {
+            m_lines[*at] = line;
+        } else if (const auto was = addedAt.constFind(folded); was != addedAt.constEnd()) {
+            added[*was] = line;
+        } else {
+            addedAt.insert(folded, added.size());
+            added << line;
+        }
+    }
+    if (added.isEmpty()) return;
+    // Spliced in at once: inserting line by line would move the rest of the file every time.
+    m_lines = m_lines.mid(0, insertAt) + added + m_lines.mid(insertAt);
 }
 
 void TIniFile::WriteInteger(QStringView section, QStringView key, int value) {

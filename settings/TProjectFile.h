@@ -10,9 +10,11 @@
 
 class TIniFile;
 
-// Reads the project at `path`; empty when the file cannot be read. Keys that are missing or
-// not numbers take the defaults of TProjectData.
-std::optional<TProjectData> ReadProjectFile(const QString& path);
+// Reads the project at `path`; empty when the file cannot be read, and `error` (when given)
+// then says why ("not a regular file" for a folder, FIFO or device, which are never opened).
+// Keys that are missing or not numbers take the defaults of TProjectData. Takes time in
+// proportion to the file's size.
+std::optional<TProjectData> ReadProjectFile(const QString& path, QString* error = nullptr);
 TProjectData ProjectFromIni(const TIniFile& ini);
 
 // Writes `data` into the project at `path`, creating it (as UTF-8) when missing. An existing

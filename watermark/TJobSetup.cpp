@@ -123,7 +123,8 @@ void ApplyPrewiewParam(const TPanelValues& panel, const QString& logoPicturePath
 QStringList AddExistingPhotos(const QStringList& paths, TWaterMarkList& job) {
     QStringList missing;
     for (const QString& path : paths) {
-        if (path.isEmpty() || !QFileInfo::exists(path)) {
+        if (path.isEmpty()) continue;
+        if (!QFileInfo::exists(path)) {
             missing << path;
             continue;
         }

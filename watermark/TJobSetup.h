@@ -148,7 +148,8 @@ inline const QString PreviewText = QStringLiteral("Tessary");
 
 // Appends the photos that exist, in order, without reading them (a headless run needs no
 // thumbnails; the batch reads every photo itself). Returns the paths that do not exist, which
-// are left out as opening a project in the window leaves them out.
+// are left out as opening a project in the window leaves them out. An empty path (a photo key
+// the project lacks) names no photo and is passed over.
 QStringList AddExistingPhotos(const QStringList& paths, TWaterMarkList& job);
 
 // Creates the output folder with its missing parents when needed. Empty when the folder is

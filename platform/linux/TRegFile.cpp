@@ -111,23 +111,44 @@ std::optional<TRegFileValue> ParseValueLine(const QString& line) {
     return ParseData(name, line.mid(pos + 1));
 }
 
-// Lines with the export's continuation (a trailing backslash) joined.
-QStringList LogicalLines(const QString& text) {
-    QStringList lines;
-    QString pending;
-    for (QString line : text.split(u'\n')) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        line = line.trimmed();
-        if (line.endsWith(u'\\') && !line.endsWith(u'"')) {
-            line.chop(1);
-            pending += line;
+// One line of the file as the export means it: a hex value continued over several lines (each
+// ending in ",\\") is one line. `raw` keeps the bytes as they were (a damaged line is written
+// back exactly), `text` the joined content without the blanks and line ends around it.
+struct TLogicalLine {
+    int number = 0;  // of its first line, from 1
+    QByteArray raw;
+    QByteArray text;
+};
+
+std::vector<TLogicalLine> LogicalLines(const QByteArray& bytes) {
+    std::vector<TLogicalLine> lines;
+    std::optional<TLogicalLine> pending;
+    const QList<QByteArray> physical = bytes.split('\n');
+    for (qsizetype i = 0; i < physical.size(); ++i) {
+        const QByteArray& line = physical[i];
+        if (pending) {
+            pending->raw += '\n' + line;
+        } else {
+            pending = TLogicalLine{int(i) + 1, line, {}};
+        }
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.endsWith(",\\")) {
+            pending->text += trimmed.chopped(1);
             continue;
         }
-        lines << pending + line;
-        pending.clear();
+        pending->text += trimmed;
+        lines.push_back(std::move(*pending));
+        pending.reset();
     }
-    if (!pending.isEmpty()) lines << pending;
+    if (pending) lines.push_back(std::move(*pending));
     return lines;
+}
+
+std::optional<QString> DecodeUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
 }
 
 QString SerializeValue(const TRegFileValue& value) {
@@ -178,51 +199,57 @@ QString RegSzToText(const QByteArray& data) {
 }
 
 std::optional<TRegFile> TRegFile::Parse(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) return std::nullopt;
-
-    std::optional<TRegFile> file;
+    const QByteArray bom("\xEF\xBB\xBF");
+    TRegFile file{QString()};
     bool headerSeen = false;
-    for (QString line : LogicalLines(text)) {
-        if (line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
-        if (line.isEmpty() || line.startsWith(u';')) continue;
+    bool keySeen = false;
+    for (const TLogicalLine& line : LogicalLines(bytes.startsWith(bom) ? bytes.mid(3) : bytes)) {
+        const std::optional<QString> text = DecodeUtf8(line.text);
+        if (text && text->isEmpty()) continue;
         if (!headerSeen) {
-            if (line != kHeader) return std::nullopt;
+            if (text && text->startsWith(u';')) continue;
+            if (text != kHeader) return std::nullopt;  // not an export: no line is ours
             headerSeen = true;
-        } else if (line.startsWith(u'[') && line.endsWith(u']')) {
-            if (file) return std::nullopt;  // one key per file
-            file.emplace(line.mid(1, line.size() - 2));
+        } else if (text && text->startsWith(u';')) {
+            file.KeepLine(line.raw);
+        } else if (text && !keySeen && text->startsWith(u'[') && text->endsWith(u']')) {
+            keySeen = true;
+            file.m_keyPath = text->mid(1, text->size() - 2);
+        } else if (const auto value = (text && keySeen) ? ParseValueLine(*text) : std::nullopt) {
+            file.Set(value->name, value->type, value->data);
         } else {
-            const auto value = file ? ParseValueLine(line) : std::nullopt;
-            if (!value) return std::nullopt;
-            file->Set(value->name, value->type, value->data);
+            file.m_damagedLines.push_back(line.number);
+            file.KeepLine(line.raw);
         }
     }
+    if (!headerSeen) return std::nullopt;
     return file;
 }
 
 const TRegFileValue* TRegFile::Find(const QString& name) const {
-    for (const TRegFileValue& value : m_values)
-        if (value.name.compare(name, Qt::CaseInsensitive) == 0) return &value;
+    for (const TEntry& entry : m_entries)
+        if (entry.value && entry.value->name.compare(name, Qt::CaseInsensitive) == 0)
+            return &*entry.value;
     return nullptr;
 }
 
 void TRegFile::Set(const QString& name, std::uint32_t type, const QByteArray& data) {
-    for (TRegFileValue& value : m_values) {
-        if (value.name.compare(name, Qt::CaseInsensitive) == 0) {
-            value.type = type;
-            value.data = data;
+    for (TEntry& entry : m_entries) {
+        if (entry.value && entry.value->name.compare(name, Qt::CaseInsensitive) == 0) {
+            entry.value->type = type;
+            entry.value->data = data;
             return;
         }
     }
-    m_values.push_back(TRegFileValue{name, type, data});
+    m_entries.push_back(TEntry{TRegFileValue{name, type, data}, {}});
 }
 
 QByteArray TRegFile::Serialize() const {
-    QString text = kHeader + QStringLiteral("\n\n[") + m_keyPath + QStringLiteral("]\n");
-    for (const TRegFileValue& value : m_values) text += SerializeValue(value) + u'\n';
-    return text.toUtf8();
+    QByteArray out =
+        (kHeader + QStringLiteral("\n\n[") + m_keyPath + QStringLiteral("]\n")).toUtf8();
+    for (const TEntry& entry : m_entries)
+        out += (entry.value ? SerializeValue(*entry.value).toUtf8() : entry.line) + '\n';
+    return out;
 }
 
 }  // namespace tplatform

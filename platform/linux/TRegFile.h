@@ -32,10 +32,18 @@ struct TRegFileValue {
 
 class TRegFile {
 public:
-    // The parsed file; empty when the text is not a well-formed export (a damaged file).
+    // The parsed file; empty when the text is not a registry export at all (no header line).
+    // A line that cannot be read (not UTF-8, bad syntax, a second key, a value before the key)
+    // costs its own value only: it is noted in DamagedLines() and kept as it is, so writing
+    // the file back loses nothing.
     static std::optional<TRegFile> Parse(const QByteArray& bytes);
 
     explicit TRegFile(QString keyPath) : m_keyPath(std::move(keyPath)) {}
+
+    const QString& KeyPath() const { return m_keyPath; }
+    void SetKeyPath(const QString& keyPath) { m_keyPath = keyPath; }
+    // Line numbers of the damaged lines, from 1, in file order.
+    const std::vector<int>& DamagedLines() const { return m_damagedLines; }
 
     // Names compare without regard to letter case, as in the registry.
     const TRegFileValue* Find(const QString& name) const;
@@ -45,8 +53,16 @@ public:
     QByteArray Serialize() const;
 
 private:
+    // A value, or a line kept as it was read (a comment or a damaged line).
+    struct TEntry {
+        std::optional<TRegFileValue> value;
+        QByteArray line;
+    };
+    void KeepLine(const QByteArray& line) { m_entries.push_back(TEntry{std::nullopt, line}); }
+
     QString m_keyPath;
-    std::vector<TRegFileValue> m_values;
+    std::vector<TEntry> m_entries;
+    std::vector<int> m_damagedLines;
 };
 
 // True when `text` holds no control character, so that it stands on one line of the file as it

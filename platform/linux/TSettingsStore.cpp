@@ -3,7 +3,8 @@
 // it atomically, so a reader sees the old or the new file, never a mix). Writes are serialised
 // within the process by a mutex and across processes by an flock on a lock file beside the
 // store; each re-reads the file, changes one value and replaces the file through a temporary
-// file and a rename.
+// file and a rename. The file is only ever read when it is a regular file, so a FIFO or a
+// device in its place never blocks the program.
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include "TPlatform.h"
 #include "TQtText.h"
 #include "TRegFile.h"
+#include "TRegularFile.h"
 
 namespace tplatform {
 
@@ -41,22 +43,39 @@ TStorePaths PathsOf(const TSettingsStore& store) {
     return paths;
 }
 
-enum class TFileState { Missing, Good, Damaged, Unreadable };
+// Missing, Good and Damaged give values; Foreign (no settings file at all) and Unreadable
+// give none. A write replaces a Foreign file (keeping a copy) but never an Unreadable one.
+enum class TFileState { Missing, Good, Damaged, Foreign, Unreadable };
 
 struct TLoaded {
     TFileState state = TFileState::Missing;
     std::optional<TRegFile> file;
+    QString reason;  // Foreign and Unreadable: why
 };
 
 TLoaded Load(const TStorePaths& paths) {
-    if (paths.folder.isEmpty()) return {TFileState::Unreadable, std::nullopt};
-    QFile file(paths.file);
-    if (!file.exists()) return {TFileState::Missing, std::nullopt};
-    if (!file.open(QIODevice::ReadOnly)) return {TFileState::Unreadable, std::nullopt};
-    if (file.size() > kMaxStoreSize) return {TFileState::Damaged, std::nullopt};
-    auto parsed = TRegFile::Parse(file.read(kMaxStoreSize + 1));
-    if (!parsed) return {TFileState::Damaged, std::nullopt};
-    return {TFileState::Good, std::move(parsed)};
+    if (paths.folder.isEmpty())
+        return {TFileState::Unreadable, std::nullopt,
+                QStringLiteral("the configuration folder is unknown")};
+    TFileBytes bytes = ReadRegularFile(paths.file, kMaxStoreSize);
+    switch (bytes.Problem) {
+        case TFileProblem::None:
+            break;
+        case TFileProblem::Missing:
+            return {TFileState::Missing, std::nullopt, {}};
+        case TFileProblem::TooLarge:
+            return {TFileState::Foreign, std::nullopt, bytes.Error};
+        case TFileProblem::NotRegular:
+        case TFileProblem::SystemError:
+            return {TFileState::Unreadable, std::nullopt, bytes.Error};
+    }
+    auto parsed = TRegFile::Parse(*bytes.Bytes);
+    if (!parsed)
+        return {TFileState::Foreign, std::nullopt,
+                QStringLiteral("not a settings file (no registry export header)")};
+    const TFileState state =
+        parsed->DamagedLines().empty() ? TFileState::Good : TFileState::Damaged;
+    return {state, std::move(parsed), {}};
 }
 
 template <typename T, typename Decode>
@@ -64,7 +83,7 @@ TStoreRead<T> ReadValue(const TSettingsStore& store, std::u16string_view name, s
                         Decode decode) {
     const TLoaded loaded = Load(PathsOf(store));
     if (loaded.state == TFileState::Missing) return {TStoreStatus::Absent, T{}};
-    if (loaded.state != TFileState::Good) return {TStoreStatus::Unavailable, T{}};
+    if (!loaded.file) return {TStoreStatus::Unavailable, T{}};
     const TRegFileValue* value = loaded.file->Find(ToQString(name));
     if (!value) return {TStoreStatus::Absent, T{}};
     if (value->type != type) return {TStoreStatus::WrongType, T{}};
@@ -78,7 +97,7 @@ std::mutex& WriterMutex() {
     return mutex;
 }
 
-// A damaged store is kept aside for the user before the first good write replaces it.
+// A file that is no settings file is kept aside for the user before a write replaces it.
 void KeepDamagedCopy(const QString& file) {
     const QString copy = file + QStringLiteral(".damaged");
     QFile::remove(copy);
@@ -98,8 +117,9 @@ bool WriteValue(const TSettingsStore& store, std::u16string_view name, std::uint
 
     TLoaded loaded = Load(paths);
     if (loaded.state == TFileState::Unreadable) return false;
-    if (loaded.state == TFileState::Damaged) KeepDamagedCopy(paths.file);
+    if (loaded.state == TFileState::Foreign) KeepDamagedCopy(paths.file);
     TRegFile file = loaded.file ? std::move(*loaded.file) : TRegFile(paths.keyPath);
+    if (file.KeyPath().isEmpty()) file.SetKeyPath(paths.keyPath);
     file.Set(valueName, type, data);
 
     return WriteFileAtomically(paths.file, file.Serialize());
@@ -120,6 +140,31 @@ QByteArray DoubleBytes(double value) {
 }
 
 }  // namespace
+
+TStoreCheck TSettingsStore::Check() const {
+    const TStorePaths paths = PathsOf(*this);
+    const TLoaded loaded = Load(paths);
+    TStoreCheck check;
+    check.location = ToU16(paths.file);
+    check.reason = ToU16(loaded.reason);
+    switch (loaded.state) {
+        case TFileState::Missing:
+            check.state = TStoreState::Missing;
+            break;
+        case TFileState::Good:
+            check.state = TStoreState::Sound;
+            break;
+        case TFileState::Damaged:
+            check.state = TStoreState::Damaged;
+            check.damagedLines = loaded.file->DamagedLines();
+            break;
+        case TFileState::Foreign:
+        case TFileState::Unreadable:
+            check.state = TStoreState::Unreadable;
+            break;
+    }
+    return check;
+}
 
 TStoreRead<std::uint32_t> TSettingsStore::ReadDword(std::u16string_view name) const {
     return ReadValue<std::uint32_t>(

@@ -50,6 +50,16 @@ bool WriteValue(const TSettingsStore& store, std::u16string_view name, DWORD typ
 
 }  // namespace
 
+// The registry keeps each value whole: the key either opens (as every read opens it) or not.
+TStoreCheck TSettingsStore::Check() const {
+    TStoreCheck check;
+    check.location = u"HKEY_CURRENT_USER\\Software\\" + Maker() + u"\\" + Product();
+    const TRegKey key = TRegKey::Create(HKEY_CURRENT_USER, SettingsSubKey(Maker(), Product()));
+    check.state = key.IsOpen() ? TStoreState::Sound : TStoreState::Unreadable;
+    if (!key.IsOpen()) check.reason = u"the registry key cannot be opened";
+    return check;
+}
+
 TStoreRead<std::uint32_t> TSettingsStore::ReadDword(std::u16string_view name) const {
     return ReadFixedSize<std::uint32_t>(*this, name, REG_DWORD);
 }

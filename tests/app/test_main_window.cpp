@@ -1,6 +1,8 @@
 // The main window: first start, closing, looks, the notification area, projects and a second
 // start handing a project over.
 
+#include <sys/stat.h>
+
 #include <QAccessible>
 #include <QAction>
 #include <QCommandLinkButton>
@@ -49,6 +51,7 @@ struct TStartUpLog {
     int tipsShown = 0;
     int updateChecks = 0;
     int registrations = 0;
+    QStringList settingsProblems;
 };
 
 TMainFormOptions TestOptions(const std::shared_ptr<TStartUpLog>& log, QString path = {}) {
@@ -59,6 +62,9 @@ TMainFormOptions TestOptions(const std::shared_ptr<TStartUpLog>& log, QString pa
         return tplatform::kShellOk;
     };
     options.startUp.showTips = [log] { ++log->tipsShown; };
+    options.startUp.showSettingsProblem = [log](const QString& message) {
+        log->settingsProblems << message;
+    };
     options.startUp.startUpdateCheck = [log] { ++log->updateChecks; };
     options.registerProjectFileType = [log] {
         ++log->registrations;
@@ -120,6 +126,8 @@ private slots:
     void startUpStepOnLaterStarts_data();
     void startUpStepOnLaterStarts();
     void closingStoresOnlyTheSkin();
+    void unreadableStoreIsToldAndKept_data();
+    void unreadableStoreIsToldAndKept();
     void storedSkinChoosesTheLook_data();
     void storedSkinChoosesTheLook();
     void minimisingHidesInTheTrayOnlyWhereAsked_data();
@@ -263,6 +271,52 @@ void TMainWindowTest::closingStoresOnlyTheSkin() {
     // Every other value is as it was.
     RegWriteString(SettingNames::Skin, QStringLiteral("Calcium (internal)"));
     QCOMPARE(ReadAll(m_env->StoreFile()), before);
+}
+
+void TMainWindowTest::unreadableStoreIsToldAndKept_data() {
+    QTest::addColumn<QByteArray>("content");  // empty: a FIFO
+    QTest::addColumn<bool>("readable");
+    const QByteArray head =
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Kelvo Software\\Tessary]\n";
+    QTest::newRow("FIFO") << QByteArray() << false;
+    QTest::newRow("not a settings file") << QByteArray("\x8c\x1f\0\xff:\n[]\r\n\xf1") << false;
+    // The user's values stay even though the first-run flag cannot be read.
+    QTest::newRow("damaged first-run flag")
+        << head + "\"NotFirstRun\"=dword:zz\n\"NeedNewFormat\"=dword:00000001\n"
+        << true;
+}
+
+void TMainWindowTest::unreadableStoreIsToldAndKept() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readable);
+    const QString path = m_env->StoreFile();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    if (content.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(path), 0600), 0);
+    else
+        QVERIFY(WriteAll(path, content));
+    {
+        TMainForm form(TestOptions(m_log));
+        form.MitemStyleWhiteClick();
+        form.MitemStyleDarkClick();  // back to the look it started with: nothing changed
+        QSignalSpy step(&form.TimerDialogs(), &QTimer::timeout);
+        QVERIFY(step.wait(5000));
+        QCOMPARE(m_log->settingsProblems.size(), 1);
+        QVERIFY(m_log->settingsProblems[0].contains(path));
+        QCOMPARE(m_log->openedUrls.size(), readable ? 1 : 0);
+        form.close();
+    }
+    if (!readable) {
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(path), &info), 0);
+        QCOMPARE(S_ISFIFO(info.st_mode), content.isEmpty());
+        if (!content.isEmpty()) QCOMPARE(ReadAll(path), content);
+        return;
+    }
+    QVERIFY(RegReadBool(SettingNames::NeedNewFormat));
+    QVERIFY(!RegReadBool(SettingNames::ShowHelpStart));
+    QVERIFY(ReadAll(path).contains("\"NotFirstRun\"=dword:zz\n"));
 }
 
 void TMainWindowTest::storedSkinChoosesTheLook_data() {

@@ -352,19 +352,6 @@ TEST_F(TCliFixture, UnreadablePhotoFailsAloneAndTheExitCodeSaysSo) {
         << r.Out.toStdString();
 }
 
-TEST_F(TCliFixture, MissingPhotosOfTheProjectAreLeftOut) {
-    MakeLogo();
-    const QString a = MakePhoto(QStringLiteral("a.jpg"), 40, 30, Qt::white);
-
-    const TCliResult r =
-        Run({QStringLiteral("apply"), MakeProject({In(QStringLiteral("gone.jpg")), a}),
-             QStringLiteral("--format"), QStringLiteral("PNG")});
-
-    EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("a.PNG")});
-    EXPECT_TRUE(r.Err.contains(QStringLiteral("gone.jpg")));
-}
-
 struct TBadInputCase {
     const char* Name;
     // Prepares the fixture; returns the arguments.

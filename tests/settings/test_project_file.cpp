@@ -2,6 +2,7 @@
 // rest of an existing file, and the encodings of files made elsewhere.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -12,6 +13,8 @@
 
 using testing_tessary::ReadAll;
 using testing_tessary::WriteAll;
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -179,6 +182,23 @@ TEST_F(ProjectFile, HugeLastIndexStopsAtTheKeysThatCanExist) {
     EXPECT_EQ(read.Images.mid(0, 2), (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
 }
 
+// The photo list is read in one pass; it must still find each key as a lookup by name would.
+TEST_F(ProjectFile, PhotoKeysAreFoundAsByName) {
+    const struct {
+        const char* what;
+        QByteArray file;
+        QStringList images;
+    } cases[] = {
+        {"out of order, count last", "[IMAGES]\n1=/b\n0=/a\nImageCount=1\n", {u"/a"_s, u"/b"_s}},
+        {"first of two wins", "[IMAGES]\nImageCount=0\n0=/first\n0=/second\n", {u"/first"_s}},
+        {"first count wins", "[IMAGES]\nImageCount=0\nImageCount=1\n0=/a\n1=/b\n", {u"/a"_s}},
+        {"leading zero is another key", "[IMAGES]\nImageCount=1\n0=/a\n01=/b\n", {u"/a"_s, {}}},
+        {"second section ignored", "[IMAGES]\nImageCount=1\n0=/a\n[IMAGES]\n1=/b\n", {u"/a"_s, {}}},
+        {"keys of another section", "[IMAGES]\nImageCount=1\n[SETTINGS]\n0=/a\n1=/b\n", {{}, {}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadBytes(c.file).Images, c.images) << c.what;
+}
+
 TEST_F(ProjectFile, FilesOfOtherSystemsAreDecoded) {
     const QString path = QStringLiteral("C:\\Фото\\Ёлка.jpg");
     const QByteArray ascii = "[IMAGES]\r\nImageCount=0\r\n0=";
@@ -242,6 +262,13 @@ TEST_F(ProjectFile, LineBreaksCannotInjectKeys) {
 
 TEST_F(ProjectFile, FailuresAreReported) {
     EXPECT_EQ(ReadProjectFile(PathOf("missing.TSRY")), std::nullopt);
+    // Neither read nor written, and never waited on.
+    const QString fifo = PathOf("fifo.TSRY");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo), 0600), 0);
+    QString error;
+    EXPECT_EQ(ReadProjectFile(fifo, &error), std::nullopt);
+    EXPECT_EQ(error.toStdString(), "not a regular file");
+    EXPECT_FALSE(WriteProjectFile(fifo, PictureProject()));
     EXPECT_FALSE(WriteProjectFile(PathOf("no/such/folder/p.TSRY"), PictureProject()));
     EXPECT_FALSE(WriteProjectFile(m_dir.path(), PictureProject()));  // a folder, not a file
 }

@@ -9,6 +9,8 @@
 
 #include "OtherFunc.h"
 #include "TOleDate.h"
+#include "TOutputSettingsStore.h"
+#include "TSettingsHealth.h"
 #include "TSettingsValues.h"
 #include "TTestEnvironment.h"
 
@@ -159,20 +161,51 @@ TEST_F(SettingsStore, UnwritableFolderReadsDefaultsAndWritesFail) {
     EXPECT_TRUE(IsAboutNow(RegReadDate(SettingNames::LastUpdate)));
 }
 
-TEST_F(SettingsStore, DamagedFileReadsAsDefaultsUntilAGoodWrite) {
-    const QByteArray damaged(
-        "Windows Registry Editor Version 5.00\n\n"
-        "[HKEY_CURRENT_USER\\Software\\Kelvo Software\\Tessary]\n"
-        "\"HideTray\"=dword:00000001\n"
-        "\"Skin\"=\"unterminated\n");
-    ASSERT_TRUE(WriteAll(m_env.StoreFile(), damaged));
+// The user's conversion and resize survive a line that cannot be read, and the user is told
+// which line it was.
+TEST_F(SettingsStore, DamagedLineKeepsTheOutputSettings) {
+    TOutputSettings settings;
+    settings.NeedNewFormat = true;
+    settings.NewFormat = QStringLiteral("PNG");
+    settings.NeedNewSize = true;
+    settings.ResizeW = QStringLiteral("800");
+    settings.ResizeH = QStringLiteral("600");
+    settings.NeedNewProportional = true;
+    ASSERT_TRUE(WriteOutputSettings(settings));
+    QFile file(m_env.StoreFile());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\"Skin\"=\"unterminated\n");
+    file.close();
+    const QByteArray stored = ReadAll(m_env.StoreFile());
+
+    EXPECT_EQ(ReadOutputSettings(), settings);
+    const TSettingsHealth health = CheckSettingsStore();
+    EXPECT_EQ(health.State, tplatform::TStoreState::Damaged);
+    EXPECT_FALSE(health.MayWriteDefaults());
+    EXPECT_EQ(SettingsProblemLine(health).toStdString(),
+              QStringLiteral("the settings file %1 has damaged lines (10); their values are "
+                             "ignored, the other settings are used")
+                  .arg(m_env.StoreFile())
+                  .toStdString());
+    EXPECT_EQ(ReadAll(m_env.StoreFile()), stored);
+}
+
+// A file that is no settings file gives the defaults and stays as it is until the user changes
+// a setting, which replaces it and keeps it beside.
+TEST_F(SettingsStore, ForeignFileReadsAsDefaultsUntilTheUserWrites) {
+    const QByteArray foreign("\x89PNG\r\n\x1a\n\"HideTray\"=dword:00000001\n\xff\xfe");
+    ASSERT_TRUE(WriteAll(m_env.StoreFile(), foreign));
     EXPECT_FALSE(RegReadBool(SettingNames::HideTray));
     EXPECT_TRUE(IsAboutNow(RegReadDate(SettingNames::LastUpdate)));
-    EXPECT_EQ(ReadAll(m_env.StoreFile()), damaged);  // never truncated by a read
+    EXPECT_EQ(ReadAll(m_env.StoreFile()), foreign);  // never truncated by a read
+    const TSettingsHealth health = CheckSettingsStore();
+    EXPECT_FALSE(health.Readable());
+    EXPECT_TRUE(SettingsProblemMessage(health).contains(m_env.StoreFile()));
+    EXPECT_TRUE(SettingsProblemLine(health).contains(QStringLiteral("not a settings file")));
 
     ASSERT_TRUE(RegWriteBool(SettingNames::SaveBackUp, true));
     EXPECT_TRUE(RegReadBool(SettingNames::SaveBackUp));
-    EXPECT_EQ(ReadAll(m_env.StoreFile() + QStringLiteral(".damaged")), damaged);
+    EXPECT_EQ(ReadAll(m_env.StoreFile() + QStringLiteral(".damaged")), foreign);
 }
 
 TEST_F(SettingsStore, ConcurrentThreadsLoseNothing) {
