@@ -145,7 +145,9 @@ for c in "${campaigns[@]}"; do
   make_seeds "$c" "$work/seeds"
   echo "$c: ${seconds}s"
   start=$(date +%s)
-  (cd "$work" && LSAN_OPTIONS="suppressions=$here/lsan.supp" \
+  touch "$work/.started"
+  # Qt's image plugins warn about every broken file; the fuzzer would spend its time writing that.
+  (cd "$work" && LSAN_OPTIONS="suppressions=$here/lsan.supp" QT_LOGGING_RULES='*=false' \
      "$build_dir/fuzz/fuzz_$(target_of "$c")" -jobs=1 -workers=1 -max_total_time="$seconds" \
      -rss_limit_mb=2048 -timeout=10 -max_len="$(max_len "$c")" -print_final_stats=1 \
      -artifact_prefix="$work/" corpus seeds) || true
@@ -159,8 +161,9 @@ for c in "${campaigns[@]}"; do
   cov=$(grep -oE 'cov: [0-9]+' <<<"$status" | grep -oE '[0-9]+' || echo -)
   ft=$(grep -oE 'ft: [0-9]+' <<<"$status" | grep -oE '[0-9]+' || echo -)
   corp=$(grep -oE 'corp: [0-9]+' <<<"$status" | grep -oE '[0-9]+' || echo -)
-  found=$(find "$work" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o \
-            -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  # Findings of this run only; those of earlier runs stay beside them.
+  found=$(find "$work" -maxdepth 1 -type f -newer "$work/.started" \( -name 'crash-*' -o \
+            -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$c" "$(($(date +%s) - start))" \
     "${execs:--}" "$cov" "$ft" "$corp" "$found" >>"$summary"
   if [ "$found" -gt 0 ]; then

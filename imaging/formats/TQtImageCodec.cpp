@@ -4,9 +4,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "TFormatBytes.h"
 #include "TMetadataIO.h"
 
 namespace {
@@ -32,20 +35,41 @@ QByteArray FormatForExtension(const QString& lowerExt) {
     return QImageReader::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
 }
 
+// The PNG family (PNG, MNG, JNG): the same chunks behind signatures that differ in their first
+// four bytes.
+bool IsPngFamily(TByteView file) {
+    static const std::uint8_t kTail[4] = {'\r', '\n', 0x1A, '\n'};
+    if (file.Size < 8 || std::memcmp(file.Data + 4, kTail, 4) != 0) return false;
+    return std::memcmp(file.Data, "\x89PNG", 4) == 0 || std::memcmp(file.Data, "\x8AMNG", 4) == 0 ||
+           std::memcmp(file.Data, "\x8BJNG", 4) == 0;
+}
+
 // libpng allocates a chunk whole, at the length the chunk declares, before it reads it: a few
 // hundred bytes could ask for gigabytes. No chunk can be longer than what is left of the file, so
-// a PNG whose chunk says otherwise is refused first.
-bool PngChunksFit(TByteView file, QString& error) {
-    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.Size < 8 || std::memcmp(file.Data, kSignature, 8) != 0) return true;
+// a PNG whose chunk says otherwise is refused first. `headerPixels` gets the largest picture a
+// header chunk declares: Qt's MNG plugin cannot tell a size before decoding, and libmng
+// allocates and walks whatever its headers say.
+bool PngChunksFit(TByteView file, std::int64_t& headerPixels, QString& error) {
+    headerPixels = 0;
+    if (!IsPngFamily(file)) return true;
+    // An animation holds a picture (up to its IEND) per frame; it ends at MEND.
+    const bool animation = file.Data[0] == 0x8A;
     for (std::size_t pos = 8; file.Size - pos >= 8;) {
         const std::uint8_t* p = file.Data + pos;
-        if (std::memcmp(p + 4, "IEND", 4) == 0) return true;
-        const std::uint64_t length =
-            (std::uint64_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+        if (std::memcmp(p + 4, animation ? "MEND" : "IEND", 4) == 0) return true;
+        const std::uint64_t length = Be32(p);
         if (length + 12 > file.Size - pos) {
             error = QStringLiteral("a PNG chunk is longer than the file");
             return false;
+        }
+        const bool header = std::memcmp(p + 4, "IHDR", 4) == 0 ||
+                            std::memcmp(p + 4, "MHDR", 4) == 0 ||
+                            std::memcmp(p + 4, "JHDR", 4) == 0;
+        if (header && length >= 8) {
+            const std::uint64_t pixels = std::uint64_t(Be32(p + 8)) * Be32(p + 12);
+            headerPixels =
+                std::max(headerPixels, std::int64_t(std::min<std::uint64_t>(
+                                           pixels, std::numeric_limits<std::int64_t>::max())));
         }
         pos += std::size_t(length) + 12;
     }
@@ -111,7 +135,8 @@ bool TQtImageReader::Accepts(const QString&, TByteView head) const {
 
 bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& size,
                               QString& error) {
-    if (!PngChunksFit(file, error)) return false;
+    std::int64_t headerPixels = 0;
+    if (!PngChunksFit(file, headerPixels, error)) return false;
     TByteViewDevice device(file);
     QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
@@ -126,7 +151,8 @@ bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& si
 
 bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
                           TBitmap32& out, TPictureMetadata& meta, QString& error) {
-    if (!PngChunksFit(file, error)) return false;
+    std::int64_t headerPixels = 0;
+    if (!PngChunksFit(file, headerPixels, error)) return false;
     TByteViewDevice device(file);
     QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
@@ -139,6 +165,13 @@ bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecode
     // Even a blank picture does not compress beyond this ratio in PNG, GIF or TIFF.
     constexpr std::int64_t kMaxPixelsPerByte = 65536;
     const std::int64_t declared = size.isValid() ? std::int64_t(size.width()) * size.height() : 0;
+    if (headerPixels > options.MaxPixels ||
+        IsDecompressionBomb(headerPixels, file.Size, kMaxPixelsPerByte)) {
+        error = QStringLiteral("picture of %1 pixels declared by a file of %2 bytes")
+                    .arg(headerPixels)
+                    .arg(qulonglong(file.Size));
+        return false;
+    }
     if (IsDecompressionBomb(declared, file.Size, kMaxPixelsPerByte)) {
         error = QStringLiteral("picture of %1 x %2 declared by a file of %3 bytes")
                     .arg(size.width())
