@@ -76,6 +76,38 @@ bool PngChunksFit(TByteView file, std::int64_t& headerPixels, QString& error) {
     return true;
 }
 
+// Qt's GIF reader may not tell a damaged file's size before decoding it, and then draws on a
+// canvas of the logical screen's size, or of the first frame's when the screen is empty: the
+// largest of these, walking the blocks as far as they are whole.
+std::int64_t GifDeclaredPixels(TByteView file) {
+    if (file.Size < 13 ||
+        (std::memcmp(file.Data, "GIF87a", 6) != 0 && std::memcmp(file.Data, "GIF89a", 6) != 0))
+        return 0;
+    const auto tableBytes = [](std::uint8_t flags) {
+        return (flags & 0x80) ? std::size_t(3) << ((flags & 7) + 1) : std::size_t(0);
+    };
+    std::int64_t largest = std::int64_t(Le16(file.Data + 6)) * Le16(file.Data + 8);
+    TByteCursor r(file);
+    if (!r.Seek(13 + tableBytes(file.Data[10]))) return largest;
+    std::uint8_t block = 0;
+    while (r.U8(block) && block != 0x3B) {
+        if (block == 0x2C) {
+            std::uint16_t w = 0, h = 0;
+            std::uint8_t flags = 0, codeSize = 0;
+            if (!r.Skip(4) || !r.Le16(w) || !r.Le16(h) || !r.U8(flags) ||
+                !r.Skip(tableBytes(flags)) || !r.U8(codeSize))
+                break;
+            largest = std::max(largest, std::int64_t(w) * h);
+        } else if (block != 0x21 || !r.Skip(1)) {
+            break;
+        }
+        std::uint8_t length = 0;  // the data sub-blocks, up to an empty one
+        while (r.U8(length) && length != 0 && r.Skip(length)) {
+        }
+    }
+    return largest;
+}
+
 // Stored size turned as the file's orientation turns it.
 QSize UprightSize(const QImageReader& reader) {
     const QSize stored = reader.size();
@@ -165,6 +197,7 @@ bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecode
     // Even a blank picture does not compress beyond this ratio in PNG, GIF or TIFF.
     constexpr std::int64_t kMaxPixelsPerByte = 65536;
     const std::int64_t declared = size.isValid() ? std::int64_t(size.width()) * size.height() : 0;
+    headerPixels = std::max(headerPixels, GifDeclaredPixels(file));
     if (headerPixels > options.MaxPixels ||
         IsDecompressionBomb(headerPixels, file.Size, kMaxPixelsPerByte)) {
         error = QStringLiteral("picture of %1 pixels declared by a file of %2 bytes")
