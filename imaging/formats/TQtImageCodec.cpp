@@ -77,8 +77,9 @@ bool PngChunksFit(TByteView file, std::int64_t& headerPixels, QString& error) {
 }
 
 // Qt's GIF reader may not tell a damaged file's size before decoding it, and then draws on a
-// canvas of the logical screen's size, or of the first frame's when the screen is empty: the
-// largest of these, walking the blocks as far as they are whole.
+// canvas of the logical screen's size, a side of which comes from a frame's place and size when
+// the screen's is empty: the largest canvas these can make, walking the blocks as far as they
+// are whole.
 std::int64_t GifDeclaredPixels(TByteView file) {
     if (file.Size < 13 ||
         (std::memcmp(file.Data, "GIF87a", 6) != 0 && std::memcmp(file.Data, "GIF89a", 6) != 0))
@@ -86,18 +87,21 @@ std::int64_t GifDeclaredPixels(TByteView file) {
     const auto tableBytes = [](std::uint8_t flags) {
         return (flags & 0x80) ? std::size_t(3) << ((flags & 7) + 1) : std::size_t(0);
     };
-    std::int64_t largest = std::int64_t(Le16(file.Data + 6)) * Le16(file.Data + 8);
+    const std::int64_t screenW = Le16(file.Data + 6), screenH = Le16(file.Data + 8);
+    std::int64_t largest = screenW * screenH;
     TByteCursor r(file);
     if (!r.Seek(13 + tableBytes(file.Data[10]))) return largest;
     std::uint8_t block = 0;
     while (r.U8(block) && block != 0x3B) {
         if (block == 0x2C) {
-            std::uint16_t w = 0, h = 0;
+            std::uint16_t left = 0, top = 0, w = 0, h = 0;
             std::uint8_t flags = 0, codeSize = 0;
-            if (!r.Skip(4) || !r.Le16(w) || !r.Le16(h) || !r.U8(flags) ||
+            if (!r.Le16(left) || !r.Le16(top) || !r.Le16(w) || !r.Le16(h) || !r.U8(flags) ||
                 !r.Skip(tableBytes(flags)) || !r.U8(codeSize))
                 break;
-            largest = std::max(largest, std::int64_t(w) * h);
+            const std::int64_t canvasW = std::max<std::int64_t>(screenW, left + w);
+            const std::int64_t canvasH = std::max<std::int64_t>(screenH, top + h);
+            largest = std::max(largest, canvasW * canvasH);
         } else if (block != 0x21 || !r.Skip(1)) {
             break;
         }
