@@ -3,10 +3,10 @@
 # one fuzzer process at a time, so that a two-core machine stays usable. Without a list, every
 # campaign runs.
 #   fuzz/run-fuzzers.sh [seconds per campaign, default 600] [campaigns...]
-# A campaign is a target (bmp tga pcx psd jpeg project_file settings_file update_file), the
-# generic target over every format at once (load), or the generic target seeded with one format
-# only (load:FORMAT, FORMAT one of the names in `formats` below), so that each format can get its
-# own hours. Corpora, logs and any findings go to <build>/fuzz-work/<campaign>/; each finished
+# A campaign is a target (bmp tga pcx psd jpeg jpeg_inplace project_file settings_file
+# update_file), the generic target over every format at once (load), or the generic target
+# seeded with one format only (load:FORMAT, FORMAT one of the names in `formats` below), so that
+# each format can get its own hours. Corpora, logs and any findings go to <build>/fuzz-work/<campaign>/; each finished
 # campaign appends a line to <build>/fuzz-work/summary.tsv. See fuzz/README.md.
 set -euo pipefail
 
@@ -19,8 +19,8 @@ shift || true
 campaigns=("$@")
 formats=(wmf raw heif jp2 webp tiff png gif jpeg psd tga pcx bmp ico pnm wbmp)
 if [ ${#campaigns[@]} -eq 0 ]; then
-  campaigns=($(printf 'load:%s ' "${formats[@]}") bmp tga pcx psd jpeg project_file settings_file
-             update_file)
+  campaigns=($(printf 'load:%s ' "${formats[@]}") bmp tga pcx psd jpeg jpeg_inplace project_file
+             settings_file update_file)
 fi
 
 # The binary a campaign runs.
@@ -109,9 +109,9 @@ make_seeds() {
     load) make_load_seeds "$out"; make_dcx_seed "$out/seed.dcx" '\x00' ;;
     load:pcx) make_load_seeds "$out" $(format_extensions pcx); make_dcx_seed "$out/seed.dcx" '\x00' ;;
     load:*) make_load_seeds "$out" $(format_extensions "${campaign#load:}") ;;
-    tga | pcx | psd | jpeg)
+    tga | pcx | psd | jpeg | jpeg_inplace)
       local ext
-      for ext in $(format_extensions "$campaign"); do
+      for ext in $(format_extensions "${campaign%_inplace}"); do
         find "$testdata" -type f -iname "*.$ext" ! -path '*/ref/*' -exec cp -f {} "$out/" \;
       done
       [ "$campaign" = pcx ] && make_dcx_seed "$out/seed.dcx" ''

@@ -9,8 +9,10 @@
 
 #include "IBatchProgress.h"
 #include "IOverwriteQuestion.h"
+#include "TKeepJpegMark.h"
 #include "TPhotoPool.h"
 #include "TRandom.h"
+#include "TShrinkOnLoad.h"
 #include "TWaterMarkList.h"
 #include "WaterMarkPlacements.h"
 
@@ -34,6 +36,24 @@ QString Numbered(const QString& path, int n) {
     return path.left(stemEnd) + QLatin1Char('_') + QString::number(n) + path.mid(stemEnd);
 }
 
+// Bytes a decoded photo takes per pixel, and how many copies of it live at the peak of
+// processing. Measured with /usr/bin/time -v: a JPEG decodes straight into the canvas (about
+// 1), a greyscale PNG passes through the decoder's own picture and a converted copy (2.2).
+constexpr std::int64_t kBytesPerPixel = 4;
+constexpr double kPeakCopies = 2.25;
+constexpr std::int64_t kMiB = std::int64_t(1) << 20;
+
+std::int64_t PictureMemory(std::int64_t width, std::int64_t height, double copies) {
+    return std::int64_t(double(width) * double(height) * double(kBytesPerPixel) * copies);
+}
+
+QString TooLargeReason(std::int64_t needs, std::int64_t budget) {
+    // Rounded up, so a photo refused never reads as needing no more than the budget.
+    return QStringLiteral("too large for the memory budget: needs %1 MiB, budget %2 MiB")
+        .arg((needs + kMiB - 1) / kMiB)
+        .arg(budget / kMiB);
+}
+
 // Paths as the file system compares them.
 QString PathKey(const QString& path) {
 #ifdef Q_OS_WIN
@@ -43,7 +63,31 @@ QString PathKey(const QString& path) {
 #endif
 }
 
+TPhotoReport SavedOutcome(const TPhotoReport& report, const TSaveResult& saved) {
+    switch (saved.Outcome) {
+        case TSaveOutcome::Written:
+            return Outcome(report, TPhotoOutcome::Written);
+        case TSaveOutcome::NoWriter:
+            return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(report.TargetPath));
+        case TSaveOutcome::Failed:
+            break;
+    }
+    return Outcome(report, TPhotoOutcome::NotWritten, saved.Error);
+}
+
 }  // namespace
+
+std::optional<std::int64_t> EstimatedPhotoMemory(const TWaterMarkSettings& settings,
+                                                 const QString& photoPath) {
+    QSize size;
+    QString error;
+    if (!ReadPictureSize(photoPath, size, error) || size.isEmpty()) return std::nullopt;
+    std::int64_t memory = PictureMemory(size.width(), size.height(), kPeakCopies);
+    // The resized result and its encoder's copy live beside the canvas for a moment.
+    if (settings.NeedResize && settings.ResizeW > 0 && settings.ResizeH > 0)
+        memory += PictureMemory(settings.ResizeW, settings.ResizeH, 2.0);
+    return memory;
+}
 
 TSaveResult SaveResult(const TWaterMarkSettings& settings, TBitmap32& picture,
                        const QString& fileName) {
@@ -65,26 +109,23 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
     if (!HasPictureWriter(job.TargetPath))
         return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
     try {
+        // A JPEG may keep its coded data outside the mark; empty when it needs the full path.
+        if (const auto kept = MarkJpegInPlace(settings, watermark, job.ImagePath, job.TargetPath))
+            return SavedOutcome(report, *kept);
         // The result is the photo with the watermark over it, so the watermark is drawn on the
         // decoded photo itself: one photo-sized buffer per photo in flight, and no copy.
+        // A damaged photo is refused: what its decoder made up would be written as a result.
         TBitmap32 canvas;
-        QString error;
-        LoadPictureToBitmap32(&canvas, job.ImagePath, -1, -1, error);
-        if (canvas.Empty())
-            return Outcome(report, TPhotoOutcome::Unreadable,
-                           error.isEmpty() ? QStringLiteral("Invalid image format") : error);
         TRandom random(job.Seed);
-        DrawPlacement(TPlacementInput{settings, watermark, random}, canvas, canvas);
-        const TSaveResult saved = SaveResult(settings, canvas, job.TargetPath);
-        switch (saved.Outcome) {
-            case TSaveOutcome::Written:
-                return Outcome(report, TPhotoOutcome::Written);
-            case TSaveOutcome::NoWriter:
-                return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
-            case TSaveOutcome::Failed:
-                break;
+        const TPlacementInput input{settings, watermark, random};
+        // A much smaller result is decoded small and comes back marked at its final size.
+        if (!LoadShrunkAndMark(input, job.ImagePath, canvas)) {
+            const TLoadResult loaded = LoadPicture(TLoadSource::File(job.ImagePath), {}, &canvas);
+            if (!loaded.Ok())
+                return Outcome(report, TPhotoOutcome::Unreadable, LoadFailureText(loaded));
+            DrawPlacement(input, canvas, canvas);
         }
-        return Outcome(report, TPhotoOutcome::NotWritten, saved.Error);
+        return SavedOutcome(report, SaveResult(settings, canvas, job.TargetPath));
     } catch (const std::bad_alloc&) {
         return Outcome(report, TPhotoOutcome::NotWritten, QStringLiteral("not enough memory"));
     } catch (const std::exception& e) {
@@ -98,7 +139,9 @@ TBatchRun::TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQu
       m_question(question),
       m_settings(job.Settings()),
       m_standing(AnswerFromReplaceFiles(job.ReplaceFiles)),
-      m_workers(std::max(1, QThread::idealThreadCount())) {
+      m_workers(std::max(1, QThread::idealThreadCount())),
+      m_budget(DefaultMemoryBudget()),
+      m_watermark(job.TakePreparedWatermark()) {
     m_photos.reserve(job.WTCount());
     for (const auto& photo : job.WaterMarks) m_photos << photo->ImagePath;
 }
@@ -108,6 +151,7 @@ TBatchReport TBatchRun::RunAll() {
     TPhotoPool::TIdle pump;
     if (m_progress) pump = [this] { m_progress->ProcessMessages(); };
     TPhotoPool pool(m_workers, pump);
+    pool.SetMemoryBudget(m_budget);
     for (int i = 0; i < int(m_photos.size()); ++i) {
         if (m_progress) {
             m_progress->ProcessMessages();
@@ -118,6 +162,12 @@ TBatchReport TBatchRun::RunAll() {
             }
         }
         TPhotoReport skipped;
+        // Before the target: a photo that cannot run asks no question about its name.
+        const std::optional<std::int64_t> memory = AdmissibleMemory(i, skipped);
+        if (!memory) {
+            report.Photos.push_back(skipped);
+            continue;
+        }
         const std::optional<QString> target = ResolveTarget(i, skipped);
         if (!target) {
             report.Photos.push_back(skipped);
@@ -127,8 +177,9 @@ TBatchReport TBatchRun::RunAll() {
         // which nothing changes until the pool has finished.
         const TPhotoJob job = MakeJob(i, *target);
         const TBitmap32& watermark = Watermark();
-        pool.Submit(skipped,
-                    [this, &watermark, job] { return ProcessPhoto(m_settings, watermark, job); });
+        pool.Submit(
+            skipped, [this, &watermark, job] { return ProcessPhoto(m_settings, watermark, job); },
+            *memory);
     }
     for (TPhotoReport& done : pool.Finish()) report.Photos.push_back(std::move(done));
     StoreStandingAnswer();
@@ -142,6 +193,10 @@ TBatchReport TBatchRun::RunOne(int position) {
     m_writeTextFile = true;
     TBatchReport report;
     TPhotoReport skipped;
+    if (!AdmissibleMemory(position, skipped)) {
+        report.Photos.push_back(skipped);
+        return report;
+    }
     const std::optional<QString> target = ResolveTarget(position, skipped);
     report.Photos.push_back(target ? Process(position, *target) : skipped);
     StoreStandingAnswer();
@@ -150,6 +205,17 @@ TBatchReport TBatchRun::RunOne(int position) {
 
 TPhotoReport TBatchRun::Process(int position, const QString& target) {
     return ProcessPhoto(m_settings, Watermark(), MakeJob(position, target));
+}
+
+std::optional<std::int64_t> TBatchRun::AdmissibleMemory(int position, TPhotoReport& refused) const {
+    // A photo whose header cannot be read runs alone: nothing says how much it takes.
+    const std::int64_t memory =
+        EstimatedPhotoMemory(m_settings, m_photos[position]).value_or(m_budget);
+    if (memory <= m_budget) return memory;
+    refused.Index = position;
+    refused.ImagePath = m_photos[position];
+    refused = Outcome(refused, TPhotoOutcome::NotWritten, TooLargeReason(memory, m_budget));
+    return std::nullopt;
 }
 
 TPhotoJob TBatchRun::MakeJob(int position, const QString& target) {

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "TFormatBytes.h"
 #include "TMetadataIO.h"
+#include "TTiffLayout.h"
 
 namespace {
 
@@ -44,36 +46,73 @@ bool IsPngFamily(TByteView file) {
            std::memcmp(file.Data, "\x8BJNG", 4) == 0;
 }
 
-// libpng allocates a chunk whole, at the length the chunk declares, before it reads it: a few
-// hundred bytes could ask for gigabytes. No chunk can be longer than what is left of the file, so
-// a PNG whose chunk says otherwise is refused first. `headerPixels` gets the largest picture a
-// header chunk declares: Qt's MNG plugin cannot tell a size before decoding, and libmng
+// The largest picture a header chunk (IHDR, MHDR, JHDR) of the PNG family declares, as far as
+// the chunks are whole: Qt's MNG plugin cannot tell a size before decoding, and libmng
 // allocates and walks whatever its headers say.
-bool PngChunksFit(TByteView file, std::int64_t& headerPixels, QString& error) {
-    headerPixels = 0;
-    if (!IsPngFamily(file)) return true;
-    // An animation holds a picture (up to its IEND) per frame; it ends at MEND.
-    const bool animation = file.Data[0] == 0x8A;
+std::int64_t PngFamilyHeaderPixels(TByteView file) {
+    if (!IsPngFamily(file)) return 0;
+    std::int64_t largest = 0;
     for (std::size_t pos = 8; file.Size - pos >= 8;) {
         const std::uint8_t* p = file.Data + pos;
-        if (std::memcmp(p + 4, animation ? "MEND" : "IEND", 4) == 0) return true;
         const std::uint64_t length = Be32(p);
-        if (length + 12 > file.Size - pos) {
-            error = QStringLiteral("a PNG chunk is longer than the file");
-            return false;
-        }
+        if (length + 12 > file.Size - pos) break;
         const bool header = std::memcmp(p + 4, "IHDR", 4) == 0 ||
                             std::memcmp(p + 4, "MHDR", 4) == 0 ||
                             std::memcmp(p + 4, "JHDR", 4) == 0;
         if (header && length >= 8) {
             const std::uint64_t pixels = std::uint64_t(Be32(p + 8)) * Be32(p + 12);
-            headerPixels =
-                std::max(headerPixels, std::int64_t(std::min<std::uint64_t>(
-                                           pixels, std::numeric_limits<std::int64_t>::max())));
+            largest = std::max(largest, std::int64_t(std::min<std::uint64_t>(
+                                            pixels, std::numeric_limits<std::int64_t>::max())));
         }
         pos += std::size_t(length) + 12;
     }
-    return true;
+    return largest;
+}
+
+enum class TPngWalk { NotPng, Whole, NoEndChunk, ChunkPastEnd };
+
+// libpng allocates a chunk whole, at the length the chunk declares, before it reads it: a few
+// hundred bytes could ask for gigabytes. No chunk can be longer than what is left of the file, so
+// a PNG whose chunk says otherwise (cut short, or lying) is refused before libpng sees it.
+TPngWalk WalkPng(TByteView file) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.Size < 8 || std::memcmp(file.Data, kSignature, 8) != 0) return TPngWalk::NotPng;
+    for (std::size_t pos = 8; file.Size - pos >= 8;) {
+        const std::uint8_t* p = file.Data + pos;
+        if (std::memcmp(p + 4, "IEND", 4) == 0) return TPngWalk::Whole;
+        const std::uint64_t length =
+            (std::uint64_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+        if (length + 12 > file.Size - pos) return TPngWalk::ChunkPastEnd;
+        pos += std::size_t(length) + 12;
+    }
+    return TPngWalk::NoEndChunk;
+}
+
+bool PngChunksFit(TPngWalk walk, QString& error) {
+    if (walk != TPngWalk::ChunkPastEnd) return true;
+    error = DamagedText(QStringLiteral("the PNG file ends inside a chunk"));
+    return false;
+}
+
+// A PNG or TIFF cut short, which Qt's readers may decode in part and call the picture: the
+// reason, or empty when the file is whole.
+QString CutShort(TByteView file, TPngWalk walk) {
+    if (walk == TPngWalk::NoEndChunk)
+        return DamagedText(QStringLiteral("the PNG file ends before its end chunk"));
+    if (walk == TPngWalk::NotPng && TiffDataPastEnd(file))
+        return DamagedText(QStringLiteral("the TIFF file ends inside its picture data"));
+    return {};
+}
+
+// Why Qt gave no picture of a size it knew: its own allocation limit, or memory it could not
+// have, is the machine's lack, not the file's fault.
+QString ReadFailure(const QImageReader& reader, const QSize& size) {
+    QImage::Format format = reader.imageFormat();
+    if (format == QImage::Format_Invalid) format = QImage::Format_ARGB32;
+    QImage probe;
+    if (!size.isEmpty() && !QImageIOHandler::allocateImage(size, format, &probe))
+        return NotEnoughMemoryText();
+    return reader.errorString();
 }
 
 // Qt's GIF reader may not tell a damaged file's size before decoding it, and then draws on a
@@ -161,7 +200,7 @@ bool IsTiff(const QString& ext) {
 TQtImageReader::TQtImageReader() {
     // Qt refuses pictures above 256 MB of pixels by default; our own limit is MaxPixels,
     // checked before every decode, at up to 8 bytes a pixel for 16-bit formats.
-    QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)));
+    QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (std::int64_t(1024) * 1024)));
 }
 
 bool TQtImageReader::Accepts(const QString&, TByteView head) const {
@@ -171,8 +210,7 @@ bool TQtImageReader::Accepts(const QString&, TByteView head) const {
 
 bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& size,
                               QString& error) {
-    std::int64_t headerPixels = 0;
-    if (!PngChunksFit(file, headerPixels, error)) return false;
+    if (!PngChunksFit(WalkPng(file), error)) return false;
     TByteViewDevice device(file);
     QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
@@ -187,8 +225,13 @@ bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& si
 
 bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
                           TBitmap32& out, TPictureMetadata& meta, QString& error) {
-    std::int64_t headerPixels = 0;
-    if (!PngChunksFit(file, headerPixels, error)) return false;
+    const TPngWalk walk = WalkPng(file);
+    if (!PngChunksFit(walk, error)) return false;
+    const QString cut = CutShort(file, walk);
+    if (!cut.isEmpty() && !options.AcceptDamaged) {
+        error = cut;
+        return false;
+    }
     TByteViewDevice device(file);
     QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
@@ -201,7 +244,8 @@ bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecode
     // Even a blank picture does not compress beyond this ratio in PNG, GIF or TIFF.
     constexpr std::int64_t kMaxPixelsPerByte = 65536;
     const std::int64_t declared = size.isValid() ? std::int64_t(size.width()) * size.height() : 0;
-    headerPixels = std::max(headerPixels, GifDeclaredPixels(file));
+    const std::int64_t headerPixels =
+        std::max(PngFamilyHeaderPixels(file), GifDeclaredPixels(file));
     if (headerPixels > options.MaxPixels ||
         IsDecompressionBomb(headerPixels, file.Size, kMaxPixelsPerByte)) {
         error = QStringLiteral("picture of %1 pixels declared by a file of %2 bytes")
@@ -218,12 +262,17 @@ bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecode
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        error = reader.errorString();
+        error = cut.isEmpty() ? ReadFailure(reader, size) : cut;
         return false;
     }
     image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull()) {
+        error = NotEnoughMemoryText();
+        return false;
+    }
     CopyPixels(image, out);
     if (options.WantMetadata) ReadMetadataWithLibrary(file, meta);
+    error = cut;  // a picture decoded from a cut file is damaged
     return true;
 }
 
