@@ -107,8 +107,12 @@ QString CutShort(TByteView file, TPngWalk walk) {
 // Why Qt gave no picture of a size it knew: its own allocation limit, or memory it could not
 // have, is the machine's lack, not the file's fault.
 QString ReadFailure(const QImageReader& reader, const QSize& size) {
-    QImage::Format format = reader.imageFormat();
-    if (format == QImage::Format_Invalid) format = QImage::Format_ARGB32;
+    // Qt's PNM reader may answer with a format it never set: taken as a number, only a known
+    // one counts.
+    const int known = static_cast<int>(reader.imageFormat());
+    const QImage::Format format = known > QImage::Format_Invalid && known < QImage::NImageFormats
+                                      ? static_cast<QImage::Format>(known)
+                                      : QImage::Format_ARGB32;
     QImage probe;
     if (!size.isEmpty() && !QImageIOHandler::allocateImage(size, format, &probe))
         return NotEnoughMemoryText();
