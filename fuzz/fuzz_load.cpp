@@ -1,6 +1,6 @@
 // Every reader behind the one loading call, ours and the libraries' adapters (HEIF, JPEG 2000,
-// raw, WebP, WMF, Qt's image I/O). The first byte says how the rest arrives: its low bits pick
-// the file name (formats without a signature go by extension), its top bit asks for the
+// raw, WebP, WMF, Qt's image I/O). The first byte says how the rest arrives: its low seven bits
+// pick the file name (formats without a signature go by extension), its top bit asks for the
 // reduced-scale decode of the photo list's thumbnails. Then size first and a full decode, as the
 // photo list does.
 #include <QByteArray>
@@ -13,15 +13,16 @@
 
 namespace {
 
-// Index = the first byte's low bits; run-fuzzers.sh prefixes each seed the same way.
-const char* const kNames[] = {"picture",     "picture.tga",  "picture.pcx", "picture.dng",
-                              "picture.wmf", "picture.mask", "picture.ico", "picture.pnm"};
+// Index = the first byte's low seven bits; run-fuzzers.sh prefixes each seed the same way.
+const char* const kNames[] = {"picture",     "picture.tga", "picture.pcx",
+                              "picture.dng", "picture.wmf", "picture.mask",
+                              "picture.ico", "picture.pnm", "picture.wbmp"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    const QString name = QString::fromLatin1(kNames[data[0] % std::size(kNames)]);
+    const QString name = QString::fromLatin1(kNames[(data[0] & 0x7F) % std::size(kNames)]);
     const bool reduced = data[0] & 0x80;
     const TLoadSource source = TLoadSource::Memory(
         QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)),

@@ -5,9 +5,12 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "TFormatBytes.h"
 #include "TMetadataIO.h"
 #include "TTiffLayout.h"
 
@@ -32,6 +35,38 @@ private:
 QByteArray FormatForExtension(const QString& lowerExt) {
     const QByteArray suffix = lowerExt.mid(1).toLatin1();
     return QImageReader::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
+}
+
+// The PNG family (PNG, MNG, JNG): the same chunks behind signatures that differ in their first
+// four bytes.
+bool IsPngFamily(TByteView file) {
+    static const std::uint8_t kTail[4] = {'\r', '\n', 0x1A, '\n'};
+    if (file.Size < 8 || std::memcmp(file.Data + 4, kTail, 4) != 0) return false;
+    return std::memcmp(file.Data, "\x89PNG", 4) == 0 || std::memcmp(file.Data, "\x8AMNG", 4) == 0 ||
+           std::memcmp(file.Data, "\x8BJNG", 4) == 0;
+}
+
+// The largest picture a header chunk (IHDR, MHDR, JHDR) of the PNG family declares, as far as
+// the chunks are whole: Qt's MNG plugin cannot tell a size before decoding, and libmng
+// allocates and walks whatever its headers say.
+std::int64_t PngFamilyHeaderPixels(TByteView file) {
+    if (!IsPngFamily(file)) return 0;
+    std::int64_t largest = 0;
+    for (std::size_t pos = 8; file.Size - pos >= 8;) {
+        const std::uint8_t* p = file.Data + pos;
+        const std::uint64_t length = Be32(p);
+        if (length + 12 > file.Size - pos) break;
+        const bool header = std::memcmp(p + 4, "IHDR", 4) == 0 ||
+                            std::memcmp(p + 4, "MHDR", 4) == 0 ||
+                            std::memcmp(p + 4, "JHDR", 4) == 0;
+        if (header && length >= 8) {
+            const std::uint64_t pixels = std::uint64_t(Be32(p + 8)) * Be32(p + 12);
+            largest = std::max(largest, std::int64_t(std::min<std::uint64_t>(
+                                            pixels, std::numeric_limits<std::int64_t>::max())));
+        }
+        pos += std::size_t(length) + 12;
+    }
+    return largest;
 }
 
 enum class TPngWalk { NotPng, Whole, NoEndChunk, ChunkPastEnd };
@@ -72,12 +107,52 @@ QString CutShort(TByteView file, TPngWalk walk) {
 // Why Qt gave no picture of a size it knew: its own allocation limit, or memory it could not
 // have, is the machine's lack, not the file's fault.
 QString ReadFailure(const QImageReader& reader, const QSize& size) {
-    QImage::Format format = reader.imageFormat();
-    if (format == QImage::Format_Invalid) format = QImage::Format_ARGB32;
+    // Qt's PNM reader may answer with a format it never set: taken as a number, only a known
+    // one counts.
+    const int known = static_cast<int>(reader.imageFormat());
+    const QImage::Format format = known > QImage::Format_Invalid && known < QImage::NImageFormats
+                                      ? static_cast<QImage::Format>(known)
+                                      : QImage::Format_ARGB32;
     QImage probe;
     if (!size.isEmpty() && !QImageIOHandler::allocateImage(size, format, &probe))
         return NotEnoughMemoryText();
     return reader.errorString();
+}
+
+// Qt's GIF reader may not tell a damaged file's size before decoding it, and then draws on a
+// canvas of the logical screen's size, a side of which comes from a frame's place and size when
+// the screen's is empty: the largest canvas these can make, walking the blocks as far as they
+// are whole.
+std::int64_t GifDeclaredPixels(TByteView file) {
+    if (file.Size < 13 ||
+        (std::memcmp(file.Data, "GIF87a", 6) != 0 && std::memcmp(file.Data, "GIF89a", 6) != 0))
+        return 0;
+    const auto tableBytes = [](std::uint8_t flags) {
+        return (flags & 0x80) ? std::size_t(3) << ((flags & 7) + 1) : std::size_t(0);
+    };
+    const std::int64_t screenW = Le16(file.Data + 6), screenH = Le16(file.Data + 8);
+    std::int64_t largest = screenW * screenH;
+    TByteCursor r(file);
+    if (!r.Seek(13 + tableBytes(file.Data[10]))) return largest;
+    std::uint8_t block = 0;
+    while (r.U8(block) && block != 0x3B) {
+        if (block == 0x2C) {
+            std::uint16_t left = 0, top = 0, w = 0, h = 0;
+            std::uint8_t flags = 0, codeSize = 0;
+            if (!r.Le16(left) || !r.Le16(top) || !r.Le16(w) || !r.Le16(h) || !r.U8(flags) ||
+                !r.Skip(tableBytes(flags)) || !r.U8(codeSize))
+                break;
+            const std::int64_t canvasW = std::max<std::int64_t>(screenW, left + w);
+            const std::int64_t canvasH = std::max<std::int64_t>(screenH, top + h);
+            largest = std::max(largest, canvasW * canvasH);
+        } else if (block != 0x21 || !r.Skip(1)) {
+            break;
+        }
+        std::uint8_t length = 0;  // the data sub-blocks, up to an empty one
+        while (r.U8(length) && length != 0 && r.Skip(length)) {
+        }
+    }
+    return largest;
 }
 
 // Stored size turned as the file's orientation turns it.
@@ -173,6 +248,15 @@ bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecode
     // Even a blank picture does not compress beyond this ratio in PNG, GIF or TIFF.
     constexpr std::int64_t kMaxPixelsPerByte = 65536;
     const std::int64_t declared = size.isValid() ? std::int64_t(size.width()) * size.height() : 0;
+    const std::int64_t headerPixels =
+        std::max(PngFamilyHeaderPixels(file), GifDeclaredPixels(file));
+    if (headerPixels > options.MaxPixels ||
+        IsDecompressionBomb(headerPixels, file.Size, kMaxPixelsPerByte)) {
+        error = QStringLiteral("picture of %1 pixels declared by a file of %2 bytes")
+                    .arg(headerPixels)
+                    .arg(qulonglong(file.Size));
+        return false;
+    }
     if (IsDecompressionBomb(declared, file.Size, kMaxPixelsPerByte)) {
         error = QStringLiteral("picture of %1 x %2 declared by a file of %3 bytes")
                     .arg(size.width())
