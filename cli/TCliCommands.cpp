@@ -121,7 +121,8 @@ int RunApply(const TCliOptions& options) {
     progress.Clear();
 
     TTerminal::PrintOutput(SummaryText(report, job.WTCount()));
-    return ExitCodeFor(report, Interrupted());
+    const int code = ExitCodeFor(report, Interrupted());
+    return code == kExitInterrupted ? InterruptedExitCode() : code;
 }
 
 int RunPreview(const TCliOptions& options) {
