@@ -98,6 +98,7 @@ TEST_F(TCliFixture, SigtermFinishesThePhotosInFlightAndPrintsTheSummary) {
 
     QProcess process;
     process.setProcessEnvironment(Environment());
+    process.setReadChannel(QProcess::StandardError);
     process.start(QStringLiteral(TESSARY_CLI_PATH),
                   QStringList{QStringLiteral("apply"), MakeProject(photos)} +
                       Args({"--jobs", "2", "--on-conflict", "ask"}));

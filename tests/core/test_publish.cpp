@@ -159,8 +159,8 @@ TEST_F(Publish, StaleTemporariesAreRemovedButALiveOneIsKept) {
         QStringLiteral(".notes.tmp"),
         QStringLiteral("d.png"),
     };
-    for (const QString& name : QStringList(others) << stale)
-        ASSERT_TRUE(WriteAll(PathOf(name), kOld));
+    const QStringList placed = QStringList(others) << stale;
+    for (const QString& name : placed) ASSERT_TRUE(WriteAll(PathOf(name), kOld));
     TPendingFile live;
     ASSERT_TRUE(live.Write(PathOf(QStringLiteral("e.png")), kNew));
     const QStringList withLive = Entries();

@@ -25,7 +25,7 @@ using wmtest::WriteImage;
 const QByteArray kOldContent = "an older file";
 
 class PublishTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         job.DataFolder = data.Path();
         job.SavePath = out.dir.path();
@@ -151,10 +151,12 @@ TEST_F(PublishTest, APhotoOfTheRunIsNeverReplaced) {
             EXPECT_EQ(report.Photos[0].Reason,
                       QStringLiteral("would replace a photo of this batch"));
             EXPECT_EQ(ReadAll(photo), before);
-            for (const TPhotoReport& r : report.Photos)
-                if (r.Outcome == TPhotoOutcome::Written)
+            for (const TPhotoReport& r : report.Photos) {
+                if (r.Outcome == TPhotoOutcome::Written) {
                     EXPECT_NE(QFileInfo(r.TargetPath).canonicalFilePath(),
                               QFileInfo(photo).canonicalFilePath());
+                }
+            }
         }
     }
 }
