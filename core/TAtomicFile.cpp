@@ -236,6 +236,7 @@ void TPendingFile::Discard() {
 }
 
 int RemoveStaleTemporaries(const QString& folder) {
+    if (folder.isEmpty()) return 0;  // QDir would take it for the current folder
     const QDir dir(folder);
     int removed = 0;
     const QStringList names = dir.entryList({QStringLiteral(".*.tessary-*.tmp")},

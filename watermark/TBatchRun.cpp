@@ -149,11 +149,10 @@ TBatchRun::TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQu
       m_progress(progress),
       m_question(question),
       m_settings(job.Settings()),
+      m_photos(PhotoPaths(job)),
       m_standing(AnswerFromReplaceFiles(job.ReplaceFiles)),
       m_workers(std::max(1, QThread::idealThreadCount())),
-      m_names(PhotoPaths(job)) {
-    m_photos = PhotoPaths(job);
-}
+      m_names(m_photos) {}
 
 TBatchReport TBatchRun::RunAll() {
     RemoveStaleTemporaries(m_job.SavePath);
