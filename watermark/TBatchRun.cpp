@@ -57,7 +57,7 @@ void ResizeOnRequest(const TWaterMarkSettings& settings, TBitmap32& picture) {
 // names run out.
 QString NextRename(const TPhotoJob& job, int& tried) {
     while (++tried < kMostNamesTried) {
-        const QString name = NumberedName(job.RenameBase, tried);
+        QString name = NumberedName(job.RenameBase, tried);
         if (!job.Names || job.Names->TryReserve(name)) return name;
     }
     return {};

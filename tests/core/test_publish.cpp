@@ -88,6 +88,7 @@ TEST_F(Publish, OnlyOneOfManyClaimsForTheSameNameWins) {
     }
     std::atomic<int> published{0}, exists{0};
     std::vector<std::thread> threads;
+    threads.reserve(files.size());
     for (auto& file : files) {
         threads.emplace_back([&, f = file.get()] {
             const TPublishResult r =
@@ -142,8 +143,8 @@ TEST_F(Publish, WriteErrorsSayWhatTheSystemSaid) {
     rlimit limit = saved;
     limit.rlim_cur = 1024;
     setrlimit(RLIMIT_FSIZE, &limit);
-    const bool written =
-        WriteFileAtomically(PathOf(QStringLiteral("big")), QByteArray(64 * 1024, 'b'), &error);
+    const bool written = WriteFileAtomically(PathOf(QStringLiteral("big")),
+                                             QByteArray(qsizetype{64} * 1024, 'b'), &error);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, handler);
     EXPECT_FALSE(written);
