@@ -36,7 +36,7 @@ public:
         job.SetClock([] { return QTime(9, 5, 7); });
     }
     QString AddPhoto(const QString& name, QColor color = Qt::darkGreen) {
-        const QString path = WriteImage(photos.File(name), 40, 30, color);
+        QString path = WriteImage(photos.File(name), 40, 30, color);
         job.AddWaterMark(path);
         return path;
     }
