@@ -32,11 +32,13 @@
 #include "OtherFunc.h"
 #include "RunInsideEditor.h"
 #include "TBatchFailures.h"
+#include "TInstallLayout.h"
 #include "TJobSetup.h"
 #include "TMainController.h"
 #include "TMainMenu.h"
 #include "TMessageBox.h"
 #include "TOpenImageDialog.h"
+#include "TPathText.h"
 #include "TPhotoAdder.h"
 #include "TPhotoList.h"
 #include "TPhotoListView.h"
@@ -110,7 +112,7 @@ void TMainForm::FormCreate() {
     m_timerDialogs.setInterval(1000);
     connect(&m_timerDialogs, &QTimer::timeout, this, &TMainForm::TimerDialogsTimer);
 
-    m_logoPicturePath = QDir(QCoreApplication::applicationDirPath())
+    m_logoPicturePath = QDir(PathToQString(tplatform::ProgramDataFolder()))
                             .filePath(QStringLiteral("Resourse/logotext.png"));
     const QString dataFolder = GetUserDataFolder();
     m_controller = std::make_unique<TMainController>(*this, dataFolder);

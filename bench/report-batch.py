@@ -46,7 +46,16 @@ for (cls, jobs), tools in sorted(rows.items()):
           f"CPU vs floor {cpu_ms(fill) / cpu_ms(f):.2f}x")
     if "imagemagick fill" in tools:
         print(f"    throughput vs ImageMagick {ms(tools['imagemagick fill']) / ms(fill):.2f}x")
+    resized = tools.get("tessary resize")
+    if resized:
+        print(f"  ratios (resized): {ms(t) / ms(resized):.2f}x faster than the full-size corner, "
+              f"{ms(tools['vips resize']) / ms(resized):.2f}x libvips's shrink-on-load "
+              f"(by CPU time {cpu_ms(t) / cpu_ms(resized):.2f}x, "
+              f"{cpu_ms(tools['vips resize']) / cpu_ms(resized):.2f}x)")
     print("  goals:")
+    if resized:
+        goal("resized 2x faster than the full-size corner", ms(t) / ms(resized) >= 2.0)
+        goal("resized 3x libvips's shrink-on-load", ms(tools["vips resize"]) / ms(resized) >= 3.0)
     goal("2x ImageMagick's throughput", ms(tools["imagemagick corner"]) / ms(t) >= 2.0)
     goal("1.5x libvips's throughput", ms(tools["vips corner"]) / ms(t) >= 1.5)
     goal("within 1.3x of the floor", ms(t) / ms(f) <= 1.3)

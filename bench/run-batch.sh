@@ -8,13 +8,22 @@
 #   vips         vips composite2 PHOTO WM                    (one process per photo, N at once)
 #   floor        djpeg PHOTO | cjpeg -quality 80             (libjpeg-turbo alone: decode + encode)
 #
+# With RESIZE=WxH, the corner job again with every result fitted into W x H:
+#
+#   tessary      tessary-cli apply PROJECT --resize WxH      (a JPEG decoded at a reduced scale)
+#   vips         vips thumbnail PHOTO T.v W --height H; vips composite2 T.v WM   (shrink-on-load;
+#                the watermark prepared once at the result's scale; one process pair per photo)
+#
 # ImageMagick and libvips get the watermark prepared once (scaled, alpha at 75 %), and run one
 # thread per process (MAGICK_THREAD_LIMIT=1, VIPS_CONCURRENCY=1) so that N jobs means N cores.
 # Prints milliseconds per photo, photos per second, CPU time and peak memory (largest single
 # process), the ratios and the goals.
 #
 # Usage: bench/run-batch.sh            environment: CLASSES="24mp 12mp" JOBS_LIST="1 2"
-#                                      REPEAT=2 (best of) CORPUS=/tmp/tessary-corpus
+#                                      REPEAT=2 CORPUS=/tmp/tessary-corpus
+#                                      STAT=best (of the runs) or median
+#                                      PHOTOS=N (the first N of each class; all by default)
+#                                      RESIZE=WxH (the resized rows, e.g. 2048x2048)
 #                                      MAKE_CORPUS=<repo>/../shared/bench/make_corpus.sh
 #                                      WITH_IM_FILL=1 (ImageMagick's fill too: slow)
 #                                      BUILD=<repo>/build-bench WORK=/tmp/tessary-bench
@@ -28,6 +37,9 @@ WORK=${WORK:-/tmp/tessary-bench}
 CLASSES=${CLASSES:-"24mp 12mp"}
 JOBS_LIST=${JOBS_LIST:-"1 2"}
 REPEAT=${REPEAT:-2}
+STAT=${STAT:-best}
+PHOTOS=${PHOTOS:-}
+RESIZE=${RESIZE:-}
 # The corpus script lives beside the checkout, as the test data does; MAKE_CORPUS names another.
 MAKE_CORPUS=${MAKE_CORPUS:-$ROOT/../shared/bench/make_corpus.sh}
 [ -f "$MAKE_CORPUS" ] || {
@@ -55,13 +67,18 @@ export MAGICK_THREAD_LIMIT=1 VIPS_CONCURRENCY=1 OMP_NUM_THREADS=1
 RESULTS=$WORK/results.tsv
 : >"$RESULTS"
 
+# photos CLASS: the class's photos the run takes, one a line.
+photos() {
+    if [ -n "$PHOTOS" ]; then ls "$CORPUS/$1"/*.jpg | head -n "$PHOTOS"; else ls "$CORPUS/$1"/*.jpg; fi
+}
+
 # project CLASS PLACEMENT_PAGE OUT: a project of the class's photos with the corpus logo.
 project() {
     local cls=$1 page=$2 out=$3 file=$WORK/$1-$2.TSRY i=0
     {
         echo "[IMAGES]"
-        echo "ImageCount=$(($(ls "$CORPUS/$cls"/*.jpg | wc -l) - 1))"
-        for f in "$CORPUS/$cls"/*.jpg; do
+        echo "ImageCount=$(($(photos "$cls" | wc -l) - 1))"
+        for f in $(photos "$cls"); do
             echo "$i=$f"
             i=$((i + 1))
         done
@@ -78,12 +95,13 @@ project() {
     echo "$file"
 }
 
-# measure NAME CLASS JOBS COMMAND...: best wall time of REPEAT runs; appends a result row.
+# measure NAME CLASS JOBS COMMAND...: the best (or median) wall time of REPEAT runs; appends a
+# result row.
 measure() {
     local name=$1 cls=$2 jobs=$3
     shift 3
-    local best="" n
-    n=$(ls "$CORPUS/$cls"/*.jpg | wc -l)
+    local best="" n runs=""
+    n=$(photos "$cls" | wc -l)
     for _ in $(seq "$REPEAT"); do
         rm -rf "$WORK/out" && mkdir -p "$WORK/out"
         "$TIME" -f '%e %U %S %M' -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/stderr.txt" || {
@@ -98,10 +116,14 @@ measure() {
             exit 1
         }
         read -r wall user sys rss <"$WORK/time.txt"
+        runs+="$wall $user $sys $rss"$'\n'
         if [ -z "$best" ] || awk -v a="$wall" -v b="${best%% *}" 'BEGIN{exit !(a<b)}'; then
             best="$wall $user $sys $rss"
         fi
     done
+    if [ "$STAT" = median ]; then
+        best=$(printf '%s' "$runs" | sort -n -k1,1 | awk -v m=$(((REPEAT + 1) / 2)) 'NR==m')
+    fi
     read -r wall user sys rss <<<"$best"
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$cls" "$jobs" "$name" "$n" "$wall" "$user" "$sys" "$rss" \
         >>"$RESULTS"
@@ -123,14 +145,31 @@ for cls in $CLASSES; do
     fill_proj=$(project "$cls" 1 "$WORK/out")
 
     : >"$WORK/im-corner.cmd" && : >"$WORK/im-fill.cmd" && : >"$WORK/vips.cmd" && : >"$WORK/floor.cmd"
+    : >"$WORK/vips-resize.cmd"
+    if [ -n "$RESIZE" ]; then
+        # The watermark as it lies on a fitted result (the classes' photos share their long side).
+        read -r rw rh <<<"${RESIZE/x/ }"
+        read -r w0 h0 <<<"$(awk -F'\t' -v c="$cls" '$1==c {print $3, $4; exit}' "$CORPUS/manifest.tsv")"
+        scale=$(awk -v a="$rw" -v b="$rh" -v w="$w0" -v h="$h0" 'BEGIN{s=a/w; if (b/h<s) s=b/h; print s}')
+        wmr=$WORK/wm-$cls-resized.png
+        "$IM" "$CORPUS/logo.png" -resize "$(awk -v s="$scale" -v l="$lw" 'BEGIN{printf "%d", l*s+0.5}')x$(awk -v s="$scale" -v l="$lh" 'BEGIN{printf "%d", l*s+0.5}')!" \
+            -channel A -evaluate multiply 0.75 +channel "$wmr"
+        resize_proj=$(project "$cls" 0 "$WORK/out")
+    fi
     while IFS=$'\t' read -r c file w h _ _ x y; do
         [ "$c" = "$cls" ] || continue
+        photos "$cls" | grep -qxF "$CORPUS/$file" || continue
         in=$CORPUS/$file
         out=$WORK/out/$(basename "$file")
         echo "$IM $in $wm -gravity southeast -geometry +10+10 -composite -quality 80 $out" >>"$WORK/im-corner.cmd"
         echo "$IM $in \\( -size ${w}x${h} tile:$wm \\) -composite -quality 80 $out" >>"$WORK/im-fill.cmd"
         echo "vips composite2 $in $wm '$out[Q=80]' over --x $x --y $y" >>"$WORK/vips.cmd"
         echo "djpeg $in | cjpeg -quality 80 > $out" >>"$WORK/floor.cmd"
+        if [ -n "$RESIZE" ]; then
+            read -r rx ry <<<"$(awk -v s="$scale" -v x="$x" -v y="$y" 'BEGIN{printf "%d %d", x*s+0.5, y*s+0.5}')"
+            t=$WORK/thumb-$(basename "$file" .jpg).v
+            echo "vips thumbnail $in $t $rw --height $rh && vips composite2 $t $wmr '$out[Q=80]' over --x $rx --y $ry && rm $t" >>"$WORK/vips-resize.cmd"
+        fi
     done <"$CORPUS/manifest.tsv"
 
     for jobs in $JOBS_LIST; do
@@ -142,6 +181,10 @@ for cls in $CLASSES; do
         fi
         measure "vips corner" "$cls" "$jobs" bash -c "parallel $jobs $WORK/vips.cmd"
         measure "floor" "$cls" "$jobs" bash -c "parallel $jobs $WORK/floor.cmd"
+        if [ -n "$RESIZE" ]; then
+            measure "tessary resize" "$cls" "$jobs" "$CLI" apply "$resize_proj" --corner 4 --jobs "$jobs" --on-conflict replace --resize "$RESIZE"
+            measure "vips resize" "$cls" "$jobs" bash -c "parallel $jobs $WORK/vips-resize.cmd"
+        fi
     done
 done
 

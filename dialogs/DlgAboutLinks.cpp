@@ -1,12 +1,14 @@
 #include "DlgAboutLinks.h"
 
-#include <QCoreApplication>
 #include <QDir>
+
+#include "TInstallLayout.h"
+#include "TPathText.h"
 
 QString HelpFilePath(const QString& programFolder) {
     return QDir(programFolder).filePath(QStringLiteral("help/index.html"));
 }
 
 QString HelpFilePath() {
-    return HelpFilePath(QCoreApplication::applicationDirPath());
+    return HelpFilePath(PathToQString(tplatform::ProgramDataFolder()));
 }

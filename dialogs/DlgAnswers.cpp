@@ -1,7 +1,6 @@
 #include "DlgAnswers.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -14,6 +13,8 @@
 
 #include "DlgAnswersTips.h"
 #include "OtherFunc.h"
+#include "TInstallLayout.h"
+#include "TPathText.h"
 #include "TRandom.h"
 
 namespace {
@@ -64,7 +65,7 @@ QImage ReadPicture(const QString& path) {
 
 TFormUserAnswer::TFormUserAnswer(QWidget* owner, const QString& programFolder)
     : QDialog(owner),
-      m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+      m_programFolder(programFolder.isEmpty() ? PathToQString(tplatform::ProgramDataFolder())
                                               : programFolder) {
     setObjectName(QStringLiteral("FormUserAnswer"));
     setWindowTitle(QStringLiteral("Советы пользователям..."));

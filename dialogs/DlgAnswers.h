@@ -14,8 +14,8 @@ class TFormUserAnswer : public QDialog {
     Q_OBJECT
 
 public:
-    // `programFolder` holds "Answers.dat" and "Resourse/Help/"; the program passes its own
-    // folder, tests a folder of their own.
+    // `programFolder` holds "Answers.dat" and "Resourse/Help/"; empty means the program's data
+    // folder (tplatform::ProgramDataFolder), tests pass a folder of their own.
     explicit TFormUserAnswer(QWidget* owner = nullptr, const QString& programFolder = {});
 
     // The start-up step's call: creates the window, shows it modally and frees it.

@@ -11,6 +11,7 @@
 #include "IOverwriteQuestion.h"
 #include "TPhotoPool.h"
 #include "TRandom.h"
+#include "TShrinkOnLoad.h"
 #include "TWaterMarkList.h"
 #include "WaterMarkPlacements.h"
 
@@ -129,13 +130,17 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
         // The result is the photo with the watermark over it, so the watermark is drawn on the
         // decoded photo itself: one photo-sized buffer per photo in flight, and no copy.
         TBitmap32 canvas;
-        QString error;
-        LoadPictureToBitmap32(&canvas, job.ImagePath, -1, -1, error);
-        if (canvas.Empty())
-            return Outcome(report, TPhotoOutcome::Unreadable,
-                           error.isEmpty() ? QStringLiteral("Invalid image format") : error);
         TRandom random(job.Seed);
-        DrawPlacement(TPlacementInput{settings, watermark, random}, canvas, canvas);
+        const TPlacementInput input{settings, watermark, random};
+        // A much smaller result is decoded small and comes back marked at its final size.
+        if (!LoadShrunkAndMark(input, job.ImagePath, canvas)) {
+            QString error;
+            LoadPictureToBitmap32(&canvas, job.ImagePath, -1, -1, error);
+            if (canvas.Empty())
+                return Outcome(report, TPhotoOutcome::Unreadable,
+                               error.isEmpty() ? QStringLiteral("Invalid image format") : error);
+            DrawPlacement(input, canvas, canvas);
+        }
         return EncodeAndPublish(settings, canvas, job, report);
     } catch (const std::bad_alloc&) {
         return Outcome(report, TPhotoOutcome::NotWritten, QStringLiteral("not enough memory"));

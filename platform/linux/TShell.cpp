@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "TAtomicFile.h"
+#include "TInstallLayout.h"
 #include "TPlatform.h"
 #include "TQtText.h"
 
@@ -123,6 +124,9 @@ int OpenURL(std::u16string_view target) {
 }
 
 bool RegisterProjectFileType(const TFileTypeInfo& info) {
+    // An installed copy brought its own desktop entry and MIME type; a per-user entry of the
+    // same name would only shadow the installed one.
+    if (IsInstalledCopy(info.executable.parent_path(), BuiltInstallLayout())) return true;
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QString program = ToQString(info.programName).toLower();
     const QString executable = PathToQString(info.executable);
