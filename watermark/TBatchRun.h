@@ -32,7 +32,8 @@ struct TPhotoJob {
     QString ImagePath;
     QString TargetPath;      // decided, conflicts answered
     std::uint64_t Seed = 0;  // of the photo's own random generator
-    TPublishMode Mode = TPublishMode::NeverReplace;
+    // The run says how its name is claimed; a job made elsewhere writes where it is told.
+    TPublishMode Mode = TPublishMode::Replace;
     bool RenameWhenTaken = false;
     QString RenameBase;
     TRunNames* Names = nullptr;  // the run's names and photos; null outside a run
