@@ -27,7 +27,7 @@ public:
         Busy,       // a batch is already running
         NoFolder,   // no output folder, and the chooser gave none
         BadFolder,  // the folder neither exists nor could be created (message shown)
-        NotReady,   // no watermark picture or text (message shown)
+        NotReady,   // no watermark text, or no readable picture (message shown)
         Ran,        // the batch ran; LastReport() says what it did
     };
 

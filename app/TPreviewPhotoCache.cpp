@@ -16,12 +16,10 @@ std::shared_ptr<const TBitmap32> TPreviewPhotoCache::Photo(const QString& path, 
         if (m_photo && m_path == path && m_modified == modified && m_size == size) return m_photo;
     }
     // Decoded outside the lock: a second worker asking for another photo need not wait.
-    auto photo = std::make_shared<TBitmap32>();
-    LoadPictureToBitmap32(photo.get(), path, -1, -1, error);
-    if (photo->Empty()) {
-        if (error.isEmpty()) error = QStringLiteral("Invalid image format");
-        return nullptr;
-    }
+    // A damaged photo is shown as far as it decodes; the window does not show the warning yet.
+    QString damaged;
+    auto photo = std::make_shared<TBitmap32>(LoadPreviewPhoto(path, error, damaged));
+    if (photo->Empty()) return nullptr;
     std::lock_guard lock(m_mutex);
     m_path = path;
     m_modified = modified;

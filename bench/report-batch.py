@@ -52,6 +52,10 @@ for (cls, jobs), tools in sorted(rows.items()):
               f"{ms(tools['vips resize']) / ms(resized):.2f}x libvips's shrink-on-load "
               f"(by CPU time {cpu_ms(t) / cpu_ms(resized):.2f}x, "
               f"{cpu_ms(tools['vips resize']) / cpu_ms(resized):.2f}x)")
+    if "tessary keep-jpeg" in tools and "jpegtran" in tools:
+        k = tools["tessary keep-jpeg"]
+        print(f"  ratios (keep-jpeg): {ms(f) / ms(k):.2f}x faster than the floor, "
+              f"{ms(tools['jpegtran']) / ms(k):.2f}x faster than jpegtran -copy all")
     print("  goals:")
     if resized:
         goal("resized 2x faster than the full-size corner", ms(t) / ms(resized) >= 2.0)

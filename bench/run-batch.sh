@@ -7,6 +7,9 @@
 #   imagemagick  convert PHOTO WM -composite                 (one process per photo, N at once)
 #   vips         vips composite2 PHOTO WM                    (one process per photo, N at once)
 #   floor        djpeg PHOTO | cjpeg -quality 80             (libjpeg-turbo alone: decode + encode)
+#   keep-jpeg    tessary-cli apply PROJECT --keep-jpeg       (only the blocks under the mark coded
+#                                                             again, the rest of the photo kept)
+#   jpegtran     jpegtran -copy all PHOTO                    (lossless transcode of the whole file)
 #
 # With RESIZE=WxH, the corner job again with every result fitted into W x H:
 #
@@ -156,6 +159,7 @@ for cls in $CLASSES; do
             -channel A -evaluate multiply 0.75 +channel "$wmr"
         resize_proj=$(project "$cls" 0 "$WORK/out")
     fi
+    : >"$WORK/jpegtran.cmd"
     while IFS=$'\t' read -r c file w h _ _ x y; do
         [ "$c" = "$cls" ] || continue
         photos "$cls" | grep -qxF "$CORPUS/$file" || continue
@@ -170,6 +174,7 @@ for cls in $CLASSES; do
             t=$WORK/thumb-$(basename "$file" .jpg).v
             echo "vips thumbnail $in $t $rw --height $rh && vips composite2 $t $wmr '$out[Q=80]' over --x $rx --y $ry && rm $t" >>"$WORK/vips-resize.cmd"
         fi
+        echo "jpegtran -copy all $in > $out" >>"$WORK/jpegtran.cmd"
     done <"$CORPUS/manifest.tsv"
 
     for jobs in $JOBS_LIST; do
@@ -185,6 +190,8 @@ for cls in $CLASSES; do
             measure "tessary resize" "$cls" "$jobs" "$CLI" apply "$resize_proj" --corner 4 --jobs "$jobs" --on-conflict replace --resize "$RESIZE"
             measure "vips resize" "$cls" "$jobs" bash -c "parallel $jobs $WORK/vips-resize.cmd"
         fi
+        measure "tessary keep-jpeg" "$cls" "$jobs" "$CLI" apply "$corner_proj" --corner 4 --jobs "$jobs" --on-conflict replace --keep-jpeg
+        measure "jpegtran" "$cls" "$jobs" bash -c "parallel $jobs $WORK/jpegtran.cmd"
     done
 done
 

@@ -57,6 +57,7 @@ TOutputParams OutputWithOverrides(const TCliOptions& options) {
         output.Proportional = true;
     }
     if (options.Stretch) output.Proportional = false;
+    if (options.KeepJpeg) output.KeepJpegQuality = true;
     return output;
 }
 
@@ -144,7 +145,9 @@ int RunPreview(const TCliOptions& options) {
     // As the window's preview: the photo at full size with the watermark, no resize, no
     // conversion, no naming rules.
     const QString photoPath = job.WaterMarks[std::size_t(options.PreviewIndex)]->ImagePath;
-    const TBitmap32 watermark = job.LoadWatermarkSource(true);
+    // The picture the checks loaded; a text is rendered here.
+    std::optional<TBitmap32> prepared = job.TakePreparedWatermark();
+    const TBitmap32 watermark = prepared ? std::move(*prepared) : job.LoadWatermarkSource(true);
     const TPreviewResult preview =
         RenderPreview(job.Settings(), watermark, photoPath, NextPhotoSeed());
     if (!preview.Ok()) {

@@ -24,6 +24,7 @@ struct TOptionNames {
     QCommandLineOption Sides{QStringLiteral("sides"), {}, QStringLiteral("LIST")};
     QCommandLineOption OnConflict{QStringLiteral("on-conflict"), {}, QStringLiteral("POLICY")};
     QCommandLineOption Jobs{QStringLiteral("jobs"), {}, QStringLiteral("N")};
+    QCommandLineOption KeepJpeg{QStringLiteral("keep-jpeg")};
 };
 
 std::optional<int> WholeNumber(const QString& text, int low, int high) {
@@ -92,6 +93,7 @@ QString ReadApplyOptions(const QCommandLineParser& parser, const TOptionNames& o
                 .arg(parser.value(o.Resize));
     }
     options.Stretch = parser.isSet(o.Stretch);
+    options.KeepJpeg = parser.isSet(o.KeepJpeg);
     if (parser.isSet(o.Corner)) {
         const auto corner = WholeNumber(parser.value(o.Corner), 1, 4);
         if (!corner)
@@ -132,7 +134,7 @@ TCliParseResult ParseCliOptions(const QStringList& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const TOptionNames o;
     parser.addOptions({o.Help, o.Version, o.Out, o.Format, o.Resize, o.Stretch, o.Corner, o.Sides,
-                       o.OnConflict, o.Jobs});
+                       o.OnConflict, o.Jobs, o.KeepJpeg});
     if (!parser.parse(arguments)) return Failure(parser.errorText());
 
     TCliOptions options;
@@ -203,11 +205,17 @@ QString CliHelpText() {
         "                       rename or skip; default ask on a terminal, skip otherwise.\n"
         "                       A photo of the run itself is never replaced\n"
         "  --jobs N             photos processed at once (default: the number of cores)\n"
+        "  --keep-jpeg          JPEG photos written as JPEG (no resize) change only the blocks\n"
+        "                       under the mark, with the photo's own quality; the rest keeps its\n"
+        "                       coded data (corner, centre, user and linear placements; the\n"
+        "                       settings value KeepJpegQuality does the same)\n"
         "  -h, --help           this text\n"
         "  --version            the program version\n"
         "\n"
         "Settings and the data folder are the user's usual ones (XDG_CONFIG_HOME, XDG_DATA_HOME).\n"
         "Progress goes to standard error when it is a terminal; the summary to standard output.\n"
+        "Photos in flight share a memory budget: half the memory, at most 2560 MiB, or\n"
+        "TESSARY_MEMORY_BUDGET_MIB when set; a photo that needs more alone is not written.\n"
         "\n"
         "Exit codes:\n"
         "  0    every photo was written, or skipped by the conflict policy\n"

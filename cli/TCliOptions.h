@@ -31,6 +31,7 @@ struct TCliOptions {
     std::array<std::uint8_t, 4> Sides{};
     std::optional<TConflictPolicy> OnConflict;  // empty: ask on a terminal, skip otherwise
     int Jobs = 0;                               // 0: the number of cores
+    bool KeepJpeg = false;  // on: JPEG results keep the coded data outside the mark
 };
 
 struct TCliParseResult {

@@ -113,6 +113,12 @@ QWidget* TFormSettings::MakeConversionGroup() {
                                             QStringLiteral("CheckBoxSaveProportion"), group);
     m_checkBoxSaveProportion->setChecked(true);
     m_checkBoxSaveProportion->setEnabled(false);
+    m_checkBoxKeepJpeg =
+        MakeCheckBox(QStringLiteral("Не пережимать JPEG: изменять только область знака"),
+                     QStringLiteral("CheckBoxKeepJpeg"), group);
+    m_checkBoxKeepJpeg->setAccessibleName(QStringLiteral("Не пережимать JPEG"));
+    m_checkBoxKeepJpeg->setAccessibleDescription(
+        QStringLiteral("Фото JPEG без изменения размера: заново сжимается только область знака"));
 
     auto* formatRow = new QHBoxLayout;
     formatRow->addWidget(m_radioButtonFormatMy);
@@ -125,6 +131,7 @@ QWidget* TFormSettings::MakeConversionGroup() {
     column->addWidget(m_checkBoxNewSize);
     column->addWidget(MakeNewSizePanel());
     column->addWidget(m_checkBoxSaveProportion);
+    column->addWidget(m_checkBoxKeepJpeg);
 
     connect(m_radioButtonFormatMy, &QRadioButton::toggled, this,
             &TFormSettings::RadioButtonFormatMyClick);
@@ -196,6 +203,7 @@ void TFormSettings::FormCreate() {
         m_editH->setText(RegReadString(SettingNames::ResizeIMG_H));
         m_checkBoxSaveProportion->setChecked(RegReadBool(SettingNames::NeedNewProportional));
     }
+    m_checkBoxKeepJpeg->setChecked(RegReadBool(SettingNames::KeepJpegQuality));
 }
 
 void TFormSettings::RadioButtonFormatMyClick() {
@@ -227,6 +235,7 @@ TOutputSettings TFormSettings::OutputSettings() const {
     output.ResizeW = m_editW->text();
     output.ResizeH = m_editH->text();
     output.NeedNewProportional = m_checkBoxSaveProportion->isChecked();
+    output.KeepJpegQuality = m_checkBoxKeepJpeg->isChecked();
     return output;
 }
 

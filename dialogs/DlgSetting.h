@@ -39,6 +39,7 @@ public:
     QLineEdit* EditW() const { return m_editW; }
     QLineEdit* EditH() const { return m_editH; }
     QCheckBox* CheckBoxSaveProportion() const { return m_checkBoxSaveProportion; }
+    QCheckBox* CheckBoxKeepJpeg() const { return m_checkBoxKeepJpeg; }
     QPushButton* BtnOk() const { return m_btnOk; }
     QPushButton* BtnCancel() const { return m_btnCancel; }
 
@@ -70,6 +71,7 @@ private:
     QLineEdit* m_editW = nullptr;
     QLineEdit* m_editH = nullptr;
     QCheckBox* m_checkBoxSaveProportion = nullptr;
+    QCheckBox* m_checkBoxKeepJpeg = nullptr;
     QPushButton* m_btnOk = nullptr;
     QPushButton* m_btnCancel = nullptr;
 };

@@ -12,7 +12,7 @@ testdata="${TESSARY_TESTDATA:-$source_dir/../shared/testdata}"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-all_targets=(load bmp tga pcx psd jpeg project_file settings_file update_file)
+all_targets=(load bmp tga pcx psd jpeg jpeg_inplace project_file settings_file update_file)
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 
 if [ ! -f "$build_dir/build.ninja" ]; then
@@ -28,7 +28,7 @@ seed_dirs() {
     tga) echo "$testdata/tga $testdata/damaged/tga" ;;
     pcx) echo "$testdata/pcx $testdata/damaged/pcx" ;;
     psd) echo "$testdata/psd $testdata/damaged/psd" ;;
-    jpeg) echo "$testdata/jpeg/variants $testdata/damaged/jpeg" ;;
+    jpeg | jpeg_inplace) echo "$testdata/jpeg/variants $testdata/damaged/jpeg" ;;
   esac
 }
 

@@ -35,16 +35,28 @@ struct TLoadOptions {
     bool SizeOnly = false;
     // Pictures above this many pixels are refused before decoding; 0 is the program's limit.
     std::int64_t MaxPixels = 0;
+    // True: a damaged picture (a stream that ends early, corrupt data) loads with what could be
+    // decoded and a Warning, where it is otherwise refused. For showing, never for writing.
+    bool AcceptDamaged = false;
 };
 
 enum class TLoadStatus { Loaded, NoBitmap, FileNotFound, InvalidFormat, Failed };
 
 struct TLoadResult {
     TLoadStatus Status = TLoadStatus::Failed;
-    QString Reason;  // for Failed: what the reader or the system said
-    QSize Size;      // when Loaded: the upright size
+    // For Failed: what the reader or the system said. It starts with "damaged: " when the
+    // decoder found damaged data, and is "not a regular file" for a folder, FIFO or device,
+    // "not enough memory" when the decoder ran out.
+    QString Reason;
+    QSize Size;  // when Loaded: the upright size
+    // When Loaded from damaged data that AcceptDamaged let through: what was damaged.
+    QString Warning;
     bool Ok() const { return Status == TLoadStatus::Loaded; }
 };
+
+// Why a picture did not load, as a user reads it: the reason itself, without the routine's name
+// that LoadPictureToBitmap32 puts before it.
+QString LoadFailureText(const TLoadResult& Result);
 
 // The one way pictures are read; every other loading routine wraps it. On success Bitmap
 // receives the upright pixels (orientation tag applied, alpha kept, not premultiplied), DrawMode

@@ -11,6 +11,7 @@ TOutputSettings ReadOutputSettings() {
     s.ResizeW = RegReadString(SettingNames::ResizeIMG_W);
     s.ResizeH = RegReadString(SettingNames::ResizeIMG_H);
     s.NeedNewProportional = RegReadBool(SettingNames::NeedNewProportional);
+    s.KeepJpegQuality = RegReadBool(SettingNames::KeepJpegQuality);
     return s;
 }
 
@@ -23,6 +24,7 @@ bool WriteOutputSettings(const TOutputSettings& s) {
         ok = RegWriteString(SettingNames::ResizeIMG_H, s.ResizeH) && ok;
         ok = RegWriteBool(SettingNames::NeedNewProportional, s.NeedNewProportional) && ok;
     }
+    ok = RegWriteBool(SettingNames::KeepJpegQuality, s.KeepJpegQuality) && ok;
     return ok;
 }
 
@@ -34,5 +36,6 @@ TOutputParams OutputParams(const TOutputSettings& s) {
     p.ResizeW = ResizeSideFromText(s.ResizeW);
     p.ResizeH = ResizeSideFromText(s.ResizeH);
     p.Proportional = s.NeedNewProportional;
+    p.KeepJpegQuality = s.KeepJpegQuality;
     return p;
 }

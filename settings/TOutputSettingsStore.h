@@ -14,6 +14,8 @@ struct TOutputSettings {
     QString ResizeW;  // as typed, not validated
     QString ResizeH;
     bool NeedNewProportional = false;
+    // JPEG photos written as JPEG keep their coded data outside the mark.
+    bool KeepJpegQuality = false;
 
     bool operator==(const TOutputSettings&) const = default;
 };
@@ -21,8 +23,8 @@ struct TOutputSettings {
 TOutputSettings ReadOutputSettings();
 
 // Writes as the settings dialog saves: the conversion flag, the format only when converting,
-// the resize flag, and the sizes and proportions only when resizing; values not written keep
-// what the store holds. False when the store could not be written.
+// the resize flag, the sizes and proportions only when resizing, and the JPEG flag; values not
+// written keep what the store holds. False when the store could not be written.
 bool WriteOutputSettings(const TOutputSettings& settings);
 
 // The values a batch takes: a resize side that is empty or not a whole number is 1000.

@@ -23,6 +23,7 @@ inline constexpr QStringView NeedNewSize = u"NeedNewSize";
 inline constexpr QStringView ResizeIMG_W = u"ResizeIMG_W";
 inline constexpr QStringView ResizeIMG_H = u"ResizeIMG_H";
 inline constexpr QStringView NeedNewProportional = u"NeedNewProportional";
+inline constexpr QStringView KeepJpegQuality = u"KeepJpegQuality";
 inline constexpr QStringView ShowHelpStart = u"ShowHelpStart";
 inline constexpr QStringView HideTray = u"HideTray";
 inline constexpr QStringView SaveBackUp = u"SaveBackUp";
@@ -33,7 +34,7 @@ inline constexpr QStringView LastUpdate = u"LastUpdate";
 
 }  // namespace SettingNames
 
-inline constexpr std::array<TSettingInfo, 14> kSettingValues{{
+inline constexpr std::array<TSettingInfo, 15> kSettingValues{{
     {SettingNames::NotFirstRun, TSettingKind::Flag},
     {SettingNames::NeedNewFormat, TSettingKind::Flag},
     {SettingNames::NewFormat, TSettingKind::Text},
@@ -41,6 +42,7 @@ inline constexpr std::array<TSettingInfo, 14> kSettingValues{{
     {SettingNames::ResizeIMG_W, TSettingKind::Text},
     {SettingNames::ResizeIMG_H, TSettingKind::Text},
     {SettingNames::NeedNewProportional, TSettingKind::Flag},
+    {SettingNames::KeepJpegQuality, TSettingKind::Flag},
     {SettingNames::ShowHelpStart, TSettingKind::Flag},
     {SettingNames::HideTray, TSettingKind::Flag},
     {SettingNames::SaveBackUp, TSettingKind::Flag},

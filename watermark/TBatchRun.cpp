@@ -9,6 +9,7 @@
 
 #include "IBatchProgress.h"
 #include "IOverwriteQuestion.h"
+#include "TKeepJpegMark.h"
 #include "TPhotoPool.h"
 #include "TRandom.h"
 #include "TShrinkOnLoad.h"
@@ -88,6 +89,15 @@ TPhotoReport Publish(TPendingFile& file, const TPhotoJob& job, TPhotoReport repo
     return Outcome(report, TPhotoOutcome::NotWritten, QStringLiteral("no free file name"));
 }
 
+TPhotoReport PublishBytes(const QByteArray& bytes, const TPhotoJob& job,
+                          const TPhotoReport& report) {
+    TPendingFile file;
+    QString error;
+    if (!file.Write(job.TargetPath, bytes, &error))
+        return Outcome(report, TPhotoOutcome::NotWritten, error);
+    return Publish(file, job, report);
+}
+
 TPhotoReport EncodeAndPublish(const TWaterMarkSettings& settings, TBitmap32& picture,
                               const TPhotoJob& job, const TPhotoReport& report) {
     ResizeOnRequest(settings, picture);
@@ -101,14 +111,40 @@ TPhotoReport EncodeAndPublish(const TWaterMarkSettings& settings, TBitmap32& pic
         case TSaveOutcome::Failed:
             return Outcome(report, TPhotoOutcome::NotWritten, saved.Error);
     }
-    TPendingFile file;
-    QString error;
-    if (!file.Write(job.TargetPath, encoded, &error))
-        return Outcome(report, TPhotoOutcome::NotWritten, error);
-    return Publish(file, job, report);
+    return PublishBytes(encoded, job, report);
+}
+
+// Bytes a decoded photo takes per pixel, and how many copies of it live at the peak of
+// processing. Measured with /usr/bin/time -v: a JPEG decodes straight into the canvas (about
+// 1), a greyscale PNG passes through the decoder's own picture and a converted copy (2.2).
+constexpr std::int64_t kBytesPerPixel = 4;
+constexpr double kPeakCopies = 2.25;
+constexpr std::int64_t kMiB = std::int64_t(1) << 20;
+
+std::int64_t PictureMemory(std::int64_t width, std::int64_t height, double copies) {
+    return std::int64_t(double(width) * double(height) * double(kBytesPerPixel) * copies);
+}
+
+QString TooLargeReason(std::int64_t needs, std::int64_t budget) {
+    // Rounded up, so a photo refused never reads as needing no more than the budget.
+    return QStringLiteral("too large for the memory budget: needs %1 MiB, budget %2 MiB")
+        .arg((needs + kMiB - 1) / kMiB)
+        .arg(budget / kMiB);
 }
 
 }  // namespace
+
+std::optional<std::int64_t> EstimatedPhotoMemory(const TWaterMarkSettings& settings,
+                                                 const QString& photoPath) {
+    QSize size;
+    QString error;
+    if (!ReadPictureSize(photoPath, size, error) || size.isEmpty()) return std::nullopt;
+    std::int64_t memory = PictureMemory(size.width(), size.height(), kPeakCopies);
+    // The resized result and its encoder's copy live beside the canvas for a moment.
+    if (settings.NeedResize && settings.ResizeW > 0 && settings.ResizeH > 0)
+        memory += PictureMemory(settings.ResizeW, settings.ResizeH, 2.0);
+    return memory;
+}
 
 TSaveResult SaveResult(const TWaterMarkSettings& settings, TBitmap32& picture,
                        const QString& fileName) {
@@ -127,18 +163,20 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
     if (!HasPictureWriter(job.TargetPath))
         return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
     try {
+        // A JPEG may keep its coded data outside the mark; empty when it needs the full path.
+        if (const auto kept = MarkJpegToBytes(settings, watermark, job.ImagePath, job.TargetPath))
+            return PublishBytes(*kept, job, report);
         // The result is the photo with the watermark over it, so the watermark is drawn on the
         // decoded photo itself: one photo-sized buffer per photo in flight, and no copy.
+        // A damaged photo is refused: what its decoder made up would be written as a result.
         TBitmap32 canvas;
         TRandom random(job.Seed);
         const TPlacementInput input{settings, watermark, random};
         // A much smaller result is decoded small and comes back marked at its final size.
         if (!LoadShrunkAndMark(input, job.ImagePath, canvas)) {
-            QString error;
-            LoadPictureToBitmap32(&canvas, job.ImagePath, -1, -1, error);
-            if (canvas.Empty())
-                return Outcome(report, TPhotoOutcome::Unreadable,
-                               error.isEmpty() ? QStringLiteral("Invalid image format") : error);
+            const TLoadResult loaded = LoadPicture(TLoadSource::File(job.ImagePath), {}, &canvas);
+            if (!loaded.Ok())
+                return Outcome(report, TPhotoOutcome::Unreadable, LoadFailureText(loaded));
             DrawPlacement(input, canvas, canvas);
         }
         return EncodeAndPublish(settings, canvas, job, report);
@@ -157,6 +195,8 @@ TBatchRun::TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQu
       m_photos(PhotoPaths(job)),
       m_standing(AnswerFromReplaceFiles(job.ReplaceFiles)),
       m_workers(std::max(1, QThread::idealThreadCount())),
+      m_budget(DefaultMemoryBudget()),
+      m_watermark(job.TakePreparedWatermark()),
       m_names(m_photos) {}
 
 TBatchReport TBatchRun::RunAll() {
@@ -165,6 +205,7 @@ TBatchReport TBatchRun::RunAll() {
     TPhotoPool::TIdle pump;
     if (m_progress) pump = [this] { m_progress->ProcessMessages(); };
     TPhotoPool pool(m_workers, pump);
+    pool.SetMemoryBudget(m_budget);
     for (int i = 0; i < int(m_photos.size()); ++i) {
         if (m_progress) {
             m_progress->ProcessMessages();
@@ -175,6 +216,12 @@ TBatchReport TBatchRun::RunAll() {
             }
         }
         TPhotoReport skipped;
+        // Before the target: a photo that cannot run asks no question about its name.
+        const std::optional<std::int64_t> memory = AdmissibleMemory(i, skipped);
+        if (!memory) {
+            report.Photos.push_back(skipped);
+            continue;
+        }
         const std::optional<TResultTarget> target = ResolveTarget(i, skipped);
         if (!target) {
             report.Photos.push_back(skipped);
@@ -184,8 +231,9 @@ TBatchReport TBatchRun::RunAll() {
         // which nothing changes until the pool has finished.
         const TPhotoJob job = MakeJob(i, *target);
         const TBitmap32& watermark = Watermark();
-        pool.Submit(skipped,
-                    [this, &watermark, job] { return ProcessPhoto(m_settings, watermark, job); });
+        pool.Submit(
+            skipped, [this, &watermark, job] { return ProcessPhoto(m_settings, watermark, job); },
+            *memory);
     }
     for (TPhotoReport& done : pool.Finish()) report.Photos.push_back(std::move(done));
     StoreStandingAnswer();
@@ -200,6 +248,10 @@ TBatchReport TBatchRun::RunOne(int position) {
     RemoveStaleTemporaries(m_job.SavePath);
     TBatchReport report;
     TPhotoReport skipped;
+    if (!AdmissibleMemory(position, skipped)) {
+        report.Photos.push_back(skipped);
+        return report;
+    }
     const std::optional<TResultTarget> target = ResolveTarget(position, skipped);
     report.Photos.push_back(target ? Process(position, *target) : skipped);
     StoreStandingAnswer();
@@ -208,6 +260,17 @@ TBatchReport TBatchRun::RunOne(int position) {
 
 TPhotoReport TBatchRun::Process(int position, const TResultTarget& target) {
     return ProcessPhoto(m_settings, Watermark(), MakeJob(position, target));
+}
+
+std::optional<std::int64_t> TBatchRun::AdmissibleMemory(int position, TPhotoReport& refused) const {
+    // A photo whose header cannot be read runs alone: nothing says how much it takes.
+    const std::int64_t memory =
+        EstimatedPhotoMemory(m_settings, m_photos[position]).value_or(m_budget);
+    if (memory <= m_budget) return memory;
+    refused.Index = position;
+    refused.ImagePath = m_photos[position];
+    refused = Outcome(refused, TPhotoOutcome::NotWritten, TooLargeReason(memory, m_budget));
+    return std::nullopt;
 }
 
 TPhotoJob TBatchRun::MakeJob(int position, const TResultTarget& target) {

@@ -47,6 +47,12 @@ struct TPhotoJob {
 TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& watermark,
                           const TPhotoJob& job);
 
+// The memory processing the photo takes at its peak, from its header and the settings: the
+// decoded photo and the decoder's and encoder's copies of it, plus the resized result. Empty
+// when the header cannot be read.
+std::optional<std::int64_t> EstimatedPhotoMemory(const TWaterMarkSettings& settings,
+                                                 const QString& photoPath);
+
 // Resizes on request (the picture is copied, never blended, so translucent pixels keep their
 // colour) and writes by the name's extension.
 TSaveResult SaveResult(const TWaterMarkSettings& settings, TBitmap32& picture,
@@ -65,6 +71,9 @@ public:
     // Photos processed at once by RunAll (default: the number of cores). Names, questions, the
     // progress and the stop flag stay on the caller's thread, in photo order.
     void SetWorkers(int workers) { m_workers = workers; }
+    // Bytes the photos in flight may take together (default: DefaultMemoryBudget()). A photo
+    // that needs more than this alone is not processed.
+    void SetMemoryBudget(std::int64_t bytes) { m_budget = bytes; }
 
     // Every photo in order, with the progress, the message pump (before every photo and about
     // every 50 ms while waiting for a worker) and the stop flag.
@@ -83,6 +92,9 @@ private:
     // The first free name of wanted, wanted_2, ..., reserved for this run.
     QString ReserveFreeName(const QString& wanted);
     TPhotoReport Process(int position, const TResultTarget& target);
+    // The memory the photo at `position` will take; the report entry is filled and nothing is
+    // returned when it can never fit the budget.
+    std::optional<std::int64_t> AdmissibleMemory(int position, TPhotoReport& refused) const;
     TPhotoJob MakeJob(int position, const TResultTarget& target);
     const TBitmap32& Watermark();
 
@@ -95,7 +107,9 @@ private:
     std::optional<TOverwriteAnswer> m_standing;
     bool m_writeTextFile = false;
     int m_workers;
-    // The watermark as loaded or rendered, once per run and only when a photo needs it.
+    std::int64_t m_budget;
+    // The watermark as prepared before the run, or loaded or rendered once per run when a
+    // photo needs it.
     std::optional<TBitmap32> m_watermark;
     // Names given to photos of this run (never replaced within the run) and the photos' files.
     TRunNames m_names;

@@ -41,6 +41,7 @@ void ApplyOutput(const TOutputParams& output, TWaterMarkList& job) {
     if (output.SaveNewFormat && !output.Format.isEmpty())
         job.SaveToFormat = QLatin1Char('.') + output.Format;
     job.NeedResize = output.NeedResize;
+    job.KeepJpegQuality = output.KeepJpegQuality;
     if (output.NeedResize) {
         job.ResizeW = output.ResizeW;
         job.ResizeH = output.ResizeH;
@@ -98,6 +99,10 @@ QString ApplyWTParam(const TPanelValues& panel, const TOutputParams& output, TWa
     ApplyOverlay(panel, job);
     ApplyOutput(output, job);
     job.ReplaceFiles = -1;
+    // Loaded once, here: a picture that cannot be read would otherwise give results without
+    // any watermark. Last, because the photos and the size decide how large it is kept.
+    if (const QString reason = job.PrepareWatermark(); !reason.isEmpty())
+        return TApplyMessages::BadPictureMessage(panel.PicturePath, reason);
     return {};
 }
 

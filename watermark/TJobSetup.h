@@ -67,6 +67,13 @@ inline const QString Caption = QStringLiteral("Сохранение...");
 inline const QString NoProject = QStringLiteral("Проект не существует...");
 inline const QString NoPicture = QStringLiteral("Не указано изображение ватермарка");
 inline const QString NoText = QStringLiteral("Не указан текст ватермарка");
+// The picture file and the reader's reason.
+inline const QString BadPicture =
+    QStringLiteral("Не удалось загрузить изображение ватермарка: %1\n%2");
+// The message for a watermark picture that exists but cannot be read.
+inline QString BadPictureMessage(const QString& path, const QString& reason) {
+    return BadPicture.arg(path, reason);
+}
 inline const QString BadFolder =
     QStringLiteral("По указанному пути невозможно сохранить файлы. Измените путь для продолжения");
 }  // namespace TApplyMessages
@@ -106,6 +113,7 @@ struct TOutputParams {
     int ResizeW = 0;
     int ResizeH = 0;
     bool Proportional = false;
+    bool KeepJpegQuality = false;  // JPEG results keep the photo's coded data outside the mark
 };
 
 // The value behind each list position.
@@ -124,6 +132,8 @@ int ToWindowsColor(TColor32 color);
 // Copies the panel into the job for a batch, in the order the checks need: names and folder,
 // the source (a missing picture file or an empty text ends the pass with its message), the
 // overlay values, the output conversion and resize, and the overwrite question asked anew.
+// Last, the watermark picture is loaded for the batch (TWaterMarkList::PrepareWatermark): one
+// that cannot be read ends the pass with TApplyMessages::BadPicture, every field set.
 // Returns the message when the job is not ready; empty when it is. The linear sides are not
 // copied: their buttons write the job at once.
 QString ApplyWTParam(const TPanelValues& panel, const TOutputParams& output, TWaterMarkList& job);

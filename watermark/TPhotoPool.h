@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -11,9 +13,10 @@
 #include "TBatchReport.h"
 
 // Worker threads for the heavy part of a batch (load, draw, encode, write). The caller submits
-// one photo's work at a time, in photo order, and never has more photos in flight than there
-// are workers, so memory stays at one photo per worker. With one worker the work runs on the
-// caller's thread and nothing is started.
+// one photo's work at a time, in photo order, with the memory it will take at its peak. A photo
+// is admitted while a worker is free and its memory fits the budget beside the photos in flight;
+// one larger than the whole budget waits until it can run alone (refusing it is the caller's
+// decision). With one worker the work runs on the caller's thread and nothing is started.
 //
 // A submitted work item must touch no shared mutable state: it gets everything it needs by
 // value or as a const reference that outlives the pool's Finish.
@@ -33,9 +36,14 @@ public:
 
     int Workers() const { return m_workers; }
 
-    // Waits until a worker is free, then hands the work over. `photo` names the photo (index,
-    // paths) for the report should the work throw.
-    void Submit(const TPhotoReport& photo, TWork work);
+    // Bytes the photos in flight may take together; unlimited unless set.
+    void SetMemoryBudget(std::int64_t bytes) { m_budget = bytes; }
+    std::int64_t MemoryBudget() const { return m_budget; }
+
+    // Waits until a worker is free and `memory` fits the budget (or nothing else is in flight),
+    // then hands the work over. `photo` names the photo (index, paths) for the report should the
+    // work throw.
+    void Submit(const TPhotoReport& photo, TWork work, std::int64_t memory = 0);
 
     // Waits for every submitted item and returns all reports, in the order the work finished.
     std::vector<TPhotoReport> Finish();
@@ -44,6 +52,7 @@ private:
     struct TItem {
         TPhotoReport Photo;
         TWork Work;
+        std::int64_t Memory = 0;
     };
 
     void WorkerLoop(std::stop_token stop);
@@ -51,6 +60,7 @@ private:
     template <typename TReady>
     void WaitIdling(std::unique_lock<std::mutex>& lock, TReady ready);
     static TPhotoReport RunGuarded(const TItem& item);
+    bool Admits(std::int64_t memory) const;
 
     const int m_workers;
     const TIdle m_idle;
@@ -60,6 +70,13 @@ private:
     std::condition_variable m_slotFree;
     std::deque<TItem> m_queue;
     int m_inFlight = 0;  // queued or running
+    std::int64_t m_memoryInFlight = 0;
+    std::int64_t m_budget = std::numeric_limits<std::int64_t>::max();
     std::vector<TPhotoReport> m_finished;
     std::vector<std::jthread> m_threads;  // last: stopped and joined first
 };
+
+// The memory budget of a batch: half the physical memory, at most 2.5 GiB (a batch shares the
+// machine with everything else the user runs). TESSARY_MEMORY_BUDGET_MIB, when set to a
+// positive number, replaces it.
+std::int64_t DefaultMemoryBudget();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include "KelvoImageUtils.h"
 #include "TBatchRun.h"
@@ -34,6 +35,10 @@ QString WithExtension(const QString& fileName, const QString& extension) {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     return (dot < 0 ? fileName : fileName.left(dot)) + extension;
 }
+
+// Watermark pictures up to this many pixels are kept as they are: reading the photos' sizes
+// to bound one would cost more than it saves.
+constexpr std::int64_t kWatermarkPixelsKeptWhole = 16'000'000;
 
 QString TimeStamp(const QTime& time) {
     return QStringLiteral("%1_%2_%3").arg(time.hour()).arg(time.minute()).arg(time.second());
@@ -140,6 +145,44 @@ TBitmap32 TWaterMarkList::LoadWatermarkSource(bool writeTextFile) const {
     // file that cannot be written never brings back an older text.
     if (!WTPaintType && writeTextFile) WriteTextPicture(source);
     return source;
+}
+
+QString TWaterMarkList::PrepareWatermark() {
+    m_prepared.reset();
+    m_preparedPath.clear();
+    if (!WTPaintType) return {};
+    QSize size;
+    QString error;
+    if (!ReadPictureSize(DrawImgPath, size, error))
+        return error.isEmpty() ? QStringLiteral("Invalid image format") : error;
+    TWatermarkPicture loaded = LoadWatermarkPicture(DrawImgPath, WatermarkPictureLimit(size));
+    if (!loaded.Ok()) return loaded.Error;
+    m_prepared = std::move(loaded.Picture);
+    m_preparedPath = DrawImgPath;
+    return {};
+}
+
+std::optional<TBitmap32> TWaterMarkList::TakePreparedWatermark() {
+    std::optional<TBitmap32> prepared = std::exchange(m_prepared, std::nullopt);
+    const QString path = std::exchange(m_preparedPath, QString());
+    if (!WTPaintType || path != DrawImgPath) return std::nullopt;
+    return prepared;
+}
+
+QSize TWaterMarkList::WatermarkPictureLimit(QSize picture) const {
+    if (std::int64_t(picture.width()) * picture.height() <= kWatermarkPixelsKeptWhole) return {};
+    QList<QSize> photos;
+    for (const auto& photo : WaterMarks) {
+        QSize size(photo->Width, photo->Height);
+        QString error;
+        // A photo listed without reading it (tessary-cli): its header says.
+        if (size.isEmpty() && !ReadPictureSize(photo->ImagePath, size, error)) continue;
+        photos << size;
+    }
+    const QSize limit = WatermarkLimit(picture, photos, WTSize);
+    // No photo of known size: a picture of this many pixels is still plenty for any box.
+    if (!limit.isValid()) return picture.scaled(4000, 4000, Qt::KeepAspectRatio);
+    return limit;
 }
 
 void TWaterMarkList::DrawWith(TPlacementRoutine placement, const TBitmap32& src, TBitmap32& dst) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "IBatchProgress.h"
@@ -96,6 +97,13 @@ public:
     // (also written to "UserWTText.png" when writeTextFile is set).
     TBitmap32 LoadWatermarkSource(bool writeTextFile) const;
 
+    // Loads the watermark picture for the next batch, which then uses it instead of reading
+    // the file again; a picture far larger than the photos' boxes is kept reduced. Nothing to do
+    // for a text watermark. Empty on success; otherwise why the picture cannot be read.
+    QString PrepareWatermark();
+    // The picture PrepareWatermark loaded, once, while the job still names that file.
+    std::optional<TBitmap32> TakePreparedWatermark();
+
 private:
     void RenumberFrom(int position);
     bool WriteTextPicture(const TBitmap32& picture) const;
@@ -104,6 +112,11 @@ private:
     // shared random generator.
     void DrawWith(TPlacementRoutine placement, const TBitmap32& src, TBitmap32& dst);
 
+    // The size the watermark picture needs at most for the photos; invalid: its own.
+    QSize WatermarkPictureLimit(QSize picture) const;
+
+    std::optional<TBitmap32> m_prepared;
+    QString m_preparedPath;
     IBatchProgress* m_progress = nullptr;
     IOverwriteQuestion* m_question = nullptr;
     std::function<QTime()> m_clock;

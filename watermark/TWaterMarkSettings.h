@@ -49,6 +49,8 @@ struct TWaterMarkSettings {
     int ResizeW = 0;
     int ResizeH = 0;
     bool Proportional = true;
+    // A JPEG photo written as JPEG keeps its coded data outside the mark (where it can).
+    bool KeepJpegQuality = false;
 
     // A picture watermark is always fitted to its box; a text one only on request.
     bool ScalesWatermark() const { return WTPaintType || WTTextSized; }

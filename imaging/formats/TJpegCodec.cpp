@@ -88,8 +88,18 @@ void CmykToBitmap(const std::vector<std::uint8_t>& cmyk, bool inverted, TBitmap3
     }
 }
 
+// The decoder's words for a failed call. Running out of memory is said in our words, since
+// that is what the user can act on.
+QString DecodeError(void* handle) {
+    QString words = TurboError(handle);
+    if (words.contains(QLatin1String("Insufficient memory")) ||
+        words.contains(QLatin1String("Memory allocation failure")))
+        return NotEnoughMemoryText();
+    return words;
+}
+
 bool Decode(void* handle, TByteView file, const TJpegHeader& h, tjscalingfactor scale,
-            TBitmap32& out, QString& error) {
+            bool acceptDamaged, TBitmap32& out, QString& error) {
     const int w = Scaled(h.Width, scale), hh = Scaled(h.Height, scale);
     // The decoder writes every pixel, also of a truncated stream (the rest comes out grey).
     out.SetSizeForOverwrite(w, hh);
@@ -100,13 +110,14 @@ bool Decode(void* handle, TByteView file, const TJpegHeader& h, tjscalingfactor 
         cmyk.resize(std::size_t(w) * std::size_t(hh) * 4);
         target = cmyk.data();
     }
+    // The decoder's warnings (a stream that ends early, corrupt data) mean a damaged picture
+    // whose rest it makes up; unless that is wanted, the first one stops the work.
+    const int flags = acceptDamaged ? 0 : TJFLAG_STOPONWARNING;
     const int rc = tjDecompress2(handle, file.Data, static_cast<unsigned long>(file.Size), target,
-                                 w, 0, hh, fourComponents ? TJPF_CMYK : TJPF_BGRA, 0);
-    // A warning (a truncated or slightly damaged stream) still leaves a whole picture.
-    if (rc != 0 && tjGetErrorCode(handle) != TJERR_WARNING) {
-        error = TurboError(handle);
-        return false;
-    }
+                                 w, 0, hh, fourComponents ? TJPF_CMYK : TJPF_BGRA, flags);
+    const bool damaged = rc != 0 && tjGetErrorCode(handle) == TJERR_WARNING;
+    if (rc != 0) error = damaged ? DamagedText(TurboError(handle)) : DecodeError(handle);
+    if (rc != 0 && !(damaged && acceptDamaged)) return false;
     if (fourComponents) CmykToBitmap(cmyk, h.Info.Adobe, out);
     return true;
 }
@@ -154,7 +165,8 @@ bool TJpegReader::Read(TByteView file, const QString&, const TDecodeOptions& opt
         return false;
     }
     TBitmap32 decoded;
-    if (!Decode(handle.get(), file, header, scale, decoded, error)) return false;
+    if (!Decode(handle.get(), file, header, scale, options.AcceptDamaged, decoded, error))
+        return false;
     ApplyOrientation(decoded, header.Orientation);
     out = std::move(decoded);
     meta = header.Info.Meta;

@@ -1,39 +1,30 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <algorithm>
+#include <functional>
 
 #include "TPictureCodec.h"
 
-// The bytes of a picture for the readers: a file mapped read-only (no copy, so a large JPEG
-// costs no more than its decode) or a caller's buffer, shared without a copy.
+// Why a picture file's bytes could not be had.
+enum class TFileReadFailure { None, NotFound, NotRegularFile, Failed };
+
+// The bytes of a picture for the readers: a file read whole into memory, or a caller's buffer,
+// shared without a copy. Files are read, not mapped: a file cut short by someone else while a
+// mapping of it is decoded kills the process, a read only fails this picture.
 class TPictureBytes {
 public:
-    TPictureBytes() = default;
-    ~TPictureBytes() {
-        if (m_mapped) m_file.unmap(m_mapped);
-    }
-    TPictureBytes(const TPictureBytes&) = delete;
-    TPictureBytes& operator=(const TPictureBytes&) = delete;
+    // Called once the file's size is known, before its bytes are read: lets a test change the
+    // file at the worst moment.
+    using TSizeKnown = std::function<void()>;
 
-    // An empty file maps to an empty view.
-    bool MapFile(const QString& path, QString& error) {
-        m_file.setFileName(path);
-        if (!m_file.open(QIODevice::ReadOnly)) {
-            error = m_file.errorString();
-            return false;
-        }
-        if (m_file.size() == 0) return true;
-        m_mapped = m_file.map(0, m_file.size());
-        if (!m_mapped) {
-            error = m_file.errorString();
-            return false;
-        }
-        m_view = {m_mapped, std::size_t(m_file.size())};
-        return true;
-    }
+    // Reads the whole file. Anything but a regular file (a folder, a FIFO, a device) is refused
+    // before a byte is read, and the file is opened without blocking, so a FIFO never holds the
+    // caller up. A file that shrinks, grows or is rewritten during the read is refused too:
+    // its bytes would be part old, part new. On failure `error` says why.
+    bool ReadFile(const QString& path, TFileReadFailure& failure, QString& error,
+                  const TSizeKnown& sizeKnown = {});
 
     void Share(const QByteArray& bytes) {
         m_bytes = bytes;
@@ -46,8 +37,14 @@ public:
     TByteView Head() const { return {m_view.Data, std::min<std::size_t>(m_view.Size, 4096)}; }
 
 private:
-    QFile m_file;
-    std::uint8_t* m_mapped = nullptr;
     QByteArray m_bytes;
     TByteView m_view;
 };
+
+// The text a user reads for each kind of failure.
+inline QString NotRegularFileText() {
+    return QStringLiteral("not a regular file");
+}
+inline QString FileChangedText() {
+    return QStringLiteral("the file changed while it was read");
+}

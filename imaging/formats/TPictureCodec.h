@@ -22,7 +22,7 @@ inline bool IsDecompressionBomb(std::int64_t pixels, std::size_t fileBytes,
     return pixels > kAlwaysAllowed && pixels > std::int64_t(fileBytes) * maxPixelsPerByte;
 }
 
-// A read-only view of a whole picture's bytes: a memory-mapped file or a caller's buffer.
+// A read-only view of a whole picture's bytes: a file read into memory or a caller's buffer.
 struct TByteView {
     const std::uint8_t* Data = nullptr;
     std::size_t Size = 0;
@@ -36,10 +36,28 @@ struct TDecodeOptions {
     std::int64_t MaxPixels = MaxPicturePixels;
     // False: the caller does not keep EXIF, XMP or the ICC profile, and readers may skip them.
     bool WantMetadata = true;
+    // True: a reader that finds damaged data returns what it could decode, with DamagedText()
+    // in `error`, instead of failing with it.
+    bool AcceptDamaged = false;
 };
 
+// Failure texts that say what kind of failure it was; the batch shows them as a photo's reason.
+// A reader whose decoder reports damaged data (a stream that ends early, corrupt data) fails
+// with DamagedText of the decoder's own words; one that runs out of memory with
+// NotEnoughMemoryText.
+inline QString DamagedText(const QString& decoderWords) {
+    return QStringLiteral("damaged: ") + decoderWords;
+}
+inline bool IsDamagedText(const QString& text) {
+    return text.startsWith(QLatin1String("damaged: "));
+}
+inline QString NotEnoughMemoryText() {
+    return QStringLiteral("not enough memory");
+}
+
 // One file format's reader. Readers never throw: they return false with an error text
-// (English, like the loader's own texts) and leave `out` untouched on failure. They see bytes
+// (English, like the loader's own texts) and leave `out` untouched on failure. A reader that
+// returns a damaged picture because the options accept one says so in `error`. They see bytes
 // only, never a file: lowerExt is the extension of the name the bytes came with, for formats
 // that have no signature.
 class TPictureReader {

@@ -21,7 +21,7 @@ TPictureReader* FindReader(const QString& lowerExt, TByteView head) {
 }
 
 TLoadResult Failure(TLoadStatus status, const QString& reason = {}) {
-    return {status, reason, {}};
+    return {status, reason, {}, {}};
 }
 
 bool OpenSource(const TLoadSource& source, TPictureBytes& bytes, TLoadResult& failure) {
@@ -29,16 +29,12 @@ bool OpenSource(const TLoadSource& source, TPictureBytes& bytes, TLoadResult& fa
         bytes.Share(source.Bytes);
         return true;
     }
-    if (source.FileName.isEmpty() || !QFileInfo(source.FileName).isFile()) {
-        failure = Failure(TLoadStatus::FileNotFound);
-        return false;
-    }
+    TFileReadFailure kind = TFileReadFailure::None;
     QString error;
-    if (!bytes.MapFile(source.FileName, error)) {
-        failure = Failure(TLoadStatus::Failed, error);
-        return false;
-    }
-    return true;
+    if (bytes.ReadFile(source.FileName, kind, error)) return true;
+    failure = kind == TFileReadFailure::NotFound ? Failure(TLoadStatus::FileNotFound)
+                                                 : Failure(TLoadStatus::Failed, error);
+    return false;
 }
 
 TDecodeOptions DecodeOptions(const TLoadOptions& options) {
@@ -49,6 +45,7 @@ TDecodeOptions DecodeOptions(const TLoadOptions& options) {
     }
     if (options.MaxPixels > 0) decode.MaxPixels = options.MaxPixels;
     decode.WantMetadata = options.WantMetadata;
+    decode.AcceptDamaged = options.AcceptDamaged;
     return decode;
 }
 
@@ -58,7 +55,7 @@ TLoadResult Guarded(TCall call) {
     try {
         return call();
     } catch (const std::bad_alloc&) {
-        return Failure(TLoadStatus::Failed, QStringLiteral("out of memory"));
+        return Failure(TLoadStatus::Failed, NotEnoughMemoryText());
     } catch (const std::exception& e) {
         return Failure(TLoadStatus::Failed, QString::fromUtf8(e.what()));
     }
@@ -70,7 +67,7 @@ TLoadResult ReadSize(TPictureReader& reader, TByteView bytes, const QString& low
     if (!reader.ReadSize(bytes, lowerExt, size, error) || size.isEmpty())
         return error.isEmpty() ? Failure(TLoadStatus::InvalidFormat)
                                : Failure(TLoadStatus::Failed, error);
-    return {TLoadStatus::Loaded, {}, size};
+    return {TLoadStatus::Loaded, {}, size, {}};
 }
 
 TLoadResult Decode(TPictureReader& reader, TByteView bytes, const QString& lowerExt,
@@ -88,23 +85,42 @@ TLoadResult Decode(TPictureReader& reader, TByteView bytes, const QString& lower
     bitmap.Metadata = !options.WantMetadata || meta.IsEmpty()
                           ? nullptr
                           : std::make_shared<const TPictureMetadata>(std::move(meta));
-    return {TLoadStatus::Loaded, {}, QSize(bitmap.Width(), bitmap.Height())};
+    TLoadResult loaded{TLoadStatus::Loaded, {}, QSize(bitmap.Width(), bitmap.Height()), {}};
+    if (options.AcceptDamaged && IsDamagedText(error)) loaded.Warning = error;
+    return loaded;
 }
 
 }  // namespace
 
 TLoadResult LoadPicture(const TLoadSource& Source, const TLoadOptions& Options, TBitmap32* Bitmap) {
     if (!Bitmap && !Options.SizeOnly) return Failure(TLoadStatus::NoBitmap);
-    TPictureBytes bytes;
-    TLoadResult failure;
-    if (!OpenSource(Source, bytes, failure)) return failure;
-    const QString lowerExt = LowerExtension(Source.FileName);
-    TPictureReader* reader = FindReader(lowerExt, bytes.Head());
-    if (!reader) return Failure(TLoadStatus::InvalidFormat);
+    // The file's bytes are held in memory too, so reading them may run out of it as well.
     return Guarded([&] {
+        TPictureBytes bytes;
+        TLoadResult failure;
+        if (!OpenSource(Source, bytes, failure)) return failure;
+        const QString lowerExt = LowerExtension(Source.FileName);
+        TPictureReader* reader = FindReader(lowerExt, bytes.Head());
+        if (!reader) return Failure(TLoadStatus::InvalidFormat);
         return Options.SizeOnly ? ReadSize(*reader, bytes.View(), lowerExt)
                                 : Decode(*reader, bytes.View(), lowerExt, Options, *Bitmap);
     });
+}
+
+QString LoadFailureText(const TLoadResult& Result) {
+    switch (Result.Status) {
+        case TLoadStatus::Loaded:
+            return {};
+        case TLoadStatus::NoBitmap:
+            return QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil");
+        case TLoadStatus::FileNotFound:
+            return QStringLiteral("File not found");
+        case TLoadStatus::InvalidFormat:
+            return QStringLiteral("Invalid image format");
+        case TLoadStatus::Failed:
+            break;
+    }
+    return Result.Reason;
 }
 
 void LoadPictureToBitmap32(TBitmap32* Bitmap, const QString& FileName, int Width, int Height,
@@ -113,43 +129,17 @@ void LoadPictureToBitmap32(TBitmap32* Bitmap, const QString& FileName, int Width
     options.HintWidth = Width;
     options.HintHeight = Height;
     const TLoadResult result = LoadPicture(TLoadSource::File(FileName), options, Bitmap);
-    switch (result.Status) {
-        case TLoadStatus::Loaded:
-            ErrorText.clear();
-            break;
-        case TLoadStatus::NoBitmap:
-            ErrorText = QStringLiteral("Bitmap32 for LoadPictureToBitmap32 is nil");
-            break;
-        case TLoadStatus::FileNotFound:
-            ErrorText = QStringLiteral("File not found");
-            break;
-        case TLoadStatus::InvalidFormat:
-            ErrorText = QStringLiteral("Invalid image format");
-            Bitmap->DrawMode = dmBlend;
-            break;
-        case TLoadStatus::Failed:
-            ErrorText = QStringLiteral("LoadPictureToBitmap32: ") + result.Reason;
-            break;
-    }
+    ErrorText = result.Status == TLoadStatus::Failed
+                    ? QStringLiteral("LoadPictureToBitmap32: ") + result.Reason
+                    : LoadFailureText(result);
+    if (result.Status == TLoadStatus::InvalidFormat) Bitmap->DrawMode = dmBlend;
 }
 
 bool ReadPictureSize(const QString& FileName, QSize& Size, QString& ErrorText) {
     TLoadOptions options;
     options.SizeOnly = true;
     const TLoadResult result = LoadPicture(TLoadSource::File(FileName), options, nullptr);
-    switch (result.Status) {
-        case TLoadStatus::Loaded:
-            ErrorText.clear();
-            Size = result.Size;
-            return true;
-        case TLoadStatus::FileNotFound:
-            ErrorText = QStringLiteral("File not found");
-            return false;
-        case TLoadStatus::Failed:
-            ErrorText = result.Reason;
-            return false;
-        default:
-            ErrorText = QStringLiteral("Invalid image format");
-            return false;
-    }
+    ErrorText = LoadFailureText(result);
+    if (result.Ok()) Size = result.Size;
+    return result.Ok();
 }

@@ -2,12 +2,14 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QImageReader>
 #include <QImageWriter>
 #include <cmath>
 #include <cstring>
 
 #include "TMetadataIO.h"
+#include "TTiffLayout.h"
 
 namespace {
 
@@ -32,24 +34,50 @@ QByteArray FormatForExtension(const QString& lowerExt) {
     return QImageReader::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
 }
 
+enum class TPngWalk { NotPng, Whole, NoEndChunk, ChunkPastEnd };
+
 // libpng allocates a chunk whole, at the length the chunk declares, before it reads it: a few
 // hundred bytes could ask for gigabytes. No chunk can be longer than what is left of the file, so
-// a PNG whose chunk says otherwise is refused first.
-bool PngChunksFit(TByteView file, QString& error) {
+// a PNG whose chunk says otherwise (cut short, or lying) is refused before libpng sees it.
+TPngWalk WalkPng(TByteView file) {
     static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.Size < 8 || std::memcmp(file.Data, kSignature, 8) != 0) return true;
+    if (file.Size < 8 || std::memcmp(file.Data, kSignature, 8) != 0) return TPngWalk::NotPng;
     for (std::size_t pos = 8; file.Size - pos >= 8;) {
         const std::uint8_t* p = file.Data + pos;
-        if (std::memcmp(p + 4, "IEND", 4) == 0) return true;
+        if (std::memcmp(p + 4, "IEND", 4) == 0) return TPngWalk::Whole;
         const std::uint64_t length =
             (std::uint64_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-        if (length + 12 > file.Size - pos) {
-            error = QStringLiteral("a PNG chunk is longer than the file");
-            return false;
-        }
+        if (length + 12 > file.Size - pos) return TPngWalk::ChunkPastEnd;
         pos += std::size_t(length) + 12;
     }
-    return true;
+    return TPngWalk::NoEndChunk;
+}
+
+bool PngChunksFit(TPngWalk walk, QString& error) {
+    if (walk != TPngWalk::ChunkPastEnd) return true;
+    error = DamagedText(QStringLiteral("the PNG file ends inside a chunk"));
+    return false;
+}
+
+// A PNG or TIFF cut short, which Qt's readers may decode in part and call the picture: the
+// reason, or empty when the file is whole.
+QString CutShort(TByteView file, TPngWalk walk) {
+    if (walk == TPngWalk::NoEndChunk)
+        return DamagedText(QStringLiteral("the PNG file ends before its end chunk"));
+    if (walk == TPngWalk::NotPng && TiffDataPastEnd(file))
+        return DamagedText(QStringLiteral("the TIFF file ends inside its picture data"));
+    return {};
+}
+
+// Why Qt gave no picture of a size it knew: its own allocation limit, or memory it could not
+// have, is the machine's lack, not the file's fault.
+QString ReadFailure(const QImageReader& reader, const QSize& size) {
+    QImage::Format format = reader.imageFormat();
+    if (format == QImage::Format_Invalid) format = QImage::Format_ARGB32;
+    QImage probe;
+    if (!size.isEmpty() && !QImageIOHandler::allocateImage(size, format, &probe))
+        return NotEnoughMemoryText();
+    return reader.errorString();
 }
 
 // Stored size turned as the file's orientation turns it.
@@ -101,7 +129,7 @@ bool IsTiff(const QString& ext) {
 TQtImageReader::TQtImageReader() {
     // Qt refuses pictures above 256 MB of pixels by default; our own limit is MaxPixels,
     // checked before every decode, at up to 8 bytes a pixel for 16-bit formats.
-    QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (1024 * 1024)));
+    QImageReader::setAllocationLimit(int(MaxPicturePixels * 8 / (std::int64_t(1024) * 1024)));
 }
 
 bool TQtImageReader::Accepts(const QString&, TByteView head) const {
@@ -111,7 +139,7 @@ bool TQtImageReader::Accepts(const QString&, TByteView head) const {
 
 bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& size,
                               QString& error) {
-    if (!PngChunksFit(file, error)) return false;
+    if (!PngChunksFit(WalkPng(file), error)) return false;
     TByteViewDevice device(file);
     QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
@@ -126,7 +154,13 @@ bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& si
 
 bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecodeOptions& options,
                           TBitmap32& out, TPictureMetadata& meta, QString& error) {
-    if (!PngChunksFit(file, error)) return false;
+    const TPngWalk walk = WalkPng(file);
+    if (!PngChunksFit(walk, error)) return false;
+    const QString cut = CutShort(file, walk);
+    if (!cut.isEmpty() && !options.AcceptDamaged) {
+        error = cut;
+        return false;
+    }
     TByteViewDevice device(file);
     QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
@@ -148,12 +182,17 @@ bool TQtImageReader::Read(TByteView file, const QString& lowerExt, const TDecode
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        error = reader.errorString();
+        error = cut.isEmpty() ? ReadFailure(reader, size) : cut;
         return false;
     }
     image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull()) {
+        error = NotEnoughMemoryText();
+        return false;
+    }
     CopyPixels(image, out);
     if (options.WantMetadata) ReadMetadataWithLibrary(file, meta);
+    error = cut;  // a picture decoded from a cut file is damaged
     return true;
 }
 

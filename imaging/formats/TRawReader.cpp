@@ -20,14 +20,29 @@ struct TProcessedDeleter {
 
 bool Check(int code, QString& error, const char* what) {
     if (code == LIBRAW_SUCCESS) return true;
+    if (code == LIBRAW_UNSUFFICIENT_MEMORY) {
+        error = NotEnoughMemoryText();
+        return false;
+    }
     error =
         QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(LibRaw::strerror(code));
     return false;
 }
 
-// LibRaw keeps large tables inside its object: it lives on the heap.
-std::unique_ptr<LibRaw> OpenRaw(TByteView file, QString& error) {
+// LibRaw goes on over data that ends early or is corrupt (and says so on standard error): the
+// first such report is kept instead, and makes the picture a damaged one.
+void KeepDataError(void* damage, const char*, const int offset) {
+    auto* text = static_cast<QString*>(damage);
+    if (!text->isEmpty()) return;
+    *text = offset < 0 ? QStringLiteral("unexpected end of file")
+                       : QStringLiteral("corrupted data at offset %1").arg(offset);
+}
+
+// LibRaw keeps large tables inside its object: it lives on the heap. `damage` receives the first
+// report of damaged data and must outlive the object.
+std::unique_ptr<LibRaw> OpenRaw(TByteView file, QString& damage, QString& error) {
     auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+    raw->set_dataerror_handler(KeepDataError, &damage);
     raw->imgdata.params.max_raw_memory_mb = kMaxRawMemoryMb;
     // LibRaw only reads the buffer.
     if (!Check(raw->open_buffer(const_cast<std::uint8_t*>(file.Data), file.Size), error,
@@ -93,7 +108,8 @@ bool TRawReader::Accepts(const QString& lowerExt, TByteView) const {
 
 bool TRawReader::ReadSize(TByteView file, const QString&, QSize& size, QString& error) {
     try {
-        std::unique_ptr<LibRaw> raw = OpenRaw(file, error);
+        QString damage;
+        std::unique_ptr<LibRaw> raw = OpenRaw(file, damage, error);
         if (!raw) return false;
         size = OutputSize(*raw);
         return !size.isEmpty();
@@ -105,8 +121,9 @@ bool TRawReader::ReadSize(TByteView file, const QString&, QSize& size, QString& 
 
 bool TRawReader::Read(TByteView file, const QString&, const TDecodeOptions& options, TBitmap32& out,
                       TPictureMetadata& meta, QString& error) {
+    QString damage;
     try {
-        std::unique_ptr<LibRaw> raw = OpenRaw(file, error);
+        std::unique_ptr<LibRaw> raw = OpenRaw(file, damage, error);
         if (!raw) return false;
         const libraw_image_sizes_t& s = raw->imgdata.sizes;
         if (!CheckPictureSize(s.raw_width, s.raw_height, options.MaxPixels, error) ||
@@ -119,9 +136,15 @@ bool TRawReader::Read(TByteView file, const QString&, const TDecodeOptions& opti
         raw->imgdata.params.half_size = options.HintWidth > 0 && options.HintHeight > 0 &&
                                         full.width() / 2 >= options.HintWidth &&
                                         full.height() / 2 >= options.HintHeight;
-        if (!Develop(*raw, out, error)) return false;
+        TBitmap32 developed;
+        if (!Develop(*raw, developed, error)) return false;
+        if (!damage.isEmpty()) {
+            error = DamagedText(damage);
+            if (!options.AcceptDamaged) return false;
+        }
+        out = std::move(developed);
     } catch (const std::bad_alloc&) {
-        error = QStringLiteral("out of memory");
+        error = NotEnoughMemoryText();
         return false;
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());

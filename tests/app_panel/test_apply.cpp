@@ -152,6 +152,14 @@ void TestApplyCommand::checksBeforeTheBatch_data() {
         << ""
         << "{dir}/gone.png"
         << "" << int(O::NotReady) << TApplyMessages::NoPicture << "";
+    QTest::newRow("watermark picture cannot be read")
+        << "{dir}/out"
+        << ""
+        << "{dir}/broken.png"
+        << "" << int(O::NotReady)
+        << TApplyMessages::BadPictureMessage(QStringLiteral("{dir}/broken.png"),
+                                             QStringLiteral("Invalid image format"))
+        << "";
     QTest::newRow("empty text") << "{dir}/out"
                                 << ""
                                 << ""
@@ -176,6 +184,10 @@ void TestApplyCommand::checksBeforeTheBatch() {
             .replace(QStringLiteral("{logo}"), m_logo);
     };
     AddPhotos(2);
+    QFile broken(Path(QStringLiteral("broken.png")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("a text file, not a picture\n");
+    broken.close();
     int chooserCalls = 0;
     m_panel->SetFolderChooser([&](const QString&) {
         ++chooserCalls;
@@ -191,7 +203,7 @@ void TestApplyCommand::checksBeforeTheBatch() {
     m_job->SavePath = QStringLiteral("untouched");
 
     QCOMPARE(int(m_command->BtnStartClick()), outcome);
-    QCOMPARE(m_warnings, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_warnings, message.isEmpty() ? QStringList() : QStringList{expand(message)});
     QCOMPARE(chooserCalls, TrimmedFolderText(saveTo).isEmpty() ? 1 : 0);
     if (writtenTo.isEmpty()) {
         QVERIFY(!QDir(Path(QStringLiteral("out"))).exists() ||

@@ -48,14 +48,15 @@ TEST(DamagedFiles, JpegCasesGiveTheExpectedResult) {
     } cases[] = {
         {"oiio_bomb-65500x65500.jpg", {}},
         {"oiio_bomb-progressive-65500x65500.jpg", {}},
-        {"libvips_truncated.jpg", {290, 442}},
+        {"libvips_truncated.jpg", {}},
+        {"pillow_truncated_jpeg.jpg", {}},
         {"pillow_exif-ifd-offset.jpg", {200, 200}},
         {"pillow_invalid-exif.jpg", {200, 200}},
         {"pillow_multiple_exif.jpg", {1, 1}},
         {"oiio_corrupt-exif-recursive-ifd.jpg", {1, 1}},
         {"oiio_corrupt-exif.jpg", {256, 256}},
         {"oiio_corrupt-exif-deep-ifds.jpg", {1, 1}},
-        {"oiio_corrupt-icc-4552.jpg", {1500, 1000}},
+        {"oiio_corrupt-icc-4552.jpg", {}},  // its scan ends early too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

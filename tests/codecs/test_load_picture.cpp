@@ -66,7 +66,7 @@ TEST_F(LoadPicture, FailuresReportTheirTextAndKeepTheBitmap) {
         QString error;  // exact, or the prefix when it ends with ": "
     } cases[] = {
         {Path("missing.jpg"), QStringLiteral("File not found")},
-        {Path("folder.jpg"), QStringLiteral("File not found")},
+        {Path("folder.jpg"), QStringLiteral("LoadPictureToBitmap32: ")},
         {QString(), QStringLiteral("File not found")},
         {Path("text.png"), QStringLiteral("Invalid image format")},
         {Path("empty.jpg"), QStringLiteral("Invalid image format")},

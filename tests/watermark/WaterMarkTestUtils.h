@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -42,6 +44,26 @@ inline QString WriteImage(const QString& path, int w, int h, QColor color,
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(color);
     EXPECT_TRUE(image.save(path, format)) << path.toStdString();
+    return path;
+}
+
+// A JPEG of noise cut to half its length: the first rows are there, the decoder would make up
+// the rest.
+inline QString WriteHalfJpeg(const QString& path) {
+    QImage noise(96, 64, QImage::Format_RGB32);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(noise.save(&buffer, "JPEG", 90));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg.left(jpeg.size() / 2));
     return path;
 }
 

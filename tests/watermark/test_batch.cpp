@@ -274,6 +274,20 @@ TEST_F(BatchTest, UnreadablePhotoWritesNothingAndTheRunGoesOn) {
     EXPECT_FALSE(report.Photos[1].Reason.isEmpty());
 }
 
+TEST_F(BatchTest, DamagedPhotosAndFoldersAreRefusedWithTheirReason) {
+    AddPhoto(QStringLiteral("a.png"));
+    job.AddWaterMark(wmtest::WriteHalfJpeg(photos.File(QStringLiteral("half.jpg"))));
+    ASSERT_TRUE(QDir(photos.dir.path()).mkdir(QStringLiteral("folder.png")));
+    job.AddWaterMark(photos.File(QStringLiteral("folder.png")));
+    const TBatchReport report = job.Start(-1);
+    EXPECT_EQ(out.Files(), QStringList({QStringLiteral("0.png")}));
+    ASSERT_EQ(report.Photos.size(), 3u);
+    EXPECT_EQ(report.Photos[1].Outcome, TPhotoOutcome::Unreadable);
+    EXPECT_EQ(report.Photos[1].Reason, QStringLiteral("damaged: Premature end of JPEG file"));
+    EXPECT_EQ(report.Photos[2].Outcome, TPhotoOutcome::Unreadable);
+    EXPECT_EQ(report.Photos[2].Reason, QStringLiteral("not a regular file"));
+}
+
 TEST_F(BatchTest, FailedWritesAreReportedWithTheirReason) {
     AddPhoto(QStringLiteral("a.png"));
     job.SaveNewFormat = true;

@@ -69,6 +69,14 @@ TEST_F(WindowCallsTest, PreviewOfAnUnreadablePhotoSaysWhy) {
     EXPECT_FALSE(r.Error.isEmpty());
 }
 
+TEST_F(WindowCallsTest, PreviewOfADamagedPhotoShowsWhatDecodesAndSaysItIsDamaged) {
+    const QString half = wmtest::WriteHalfJpeg(files.File(QStringLiteral("half.jpg")));
+    const TPreviewResult r = RenderPreview(job.Settings(), TBitmap32(), half, 1);
+    ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
+    EXPECT_EQ(wmtest::SizeOf(r.Picture), QSize(96, 64));
+    EXPECT_EQ(r.Warning, QStringLiteral("damaged: Premature end of JPEG file"));
+}
+
 TEST_F(WindowCallsTest, PhotoInfoGivesUprightSizeAndAFittedThumbnail) {
     const TPhotoInfo wide =
         ReadPhotoInfo(WriteImage(files.File(QStringLiteral("w.png")), 400, 100, Qt::green));
