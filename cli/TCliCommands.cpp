@@ -133,7 +133,8 @@ int RunApply(const TCliOptions& options) {
     progress.Clear();
 
     TTerminal::PrintOutput(SummaryText(report, job.WTCount(), leftOut));
-    return ExitCodeFor(report, int(leftOut.size()), Interrupted());
+    const int code = ExitCodeFor(report, int(leftOut.size()), Interrupted());
+    return code == kExitInterrupted ? InterruptedExitCode() : code;
 }
 
 int RunPreview(const TCliOptions& options) {

@@ -6,4 +6,5 @@ enum TCliExitCode : int {
     kExitPhotoFailed = 1,  // a photo could not be read or written, or was not found
     kExitBadInput = 2,     // wrong arguments, project, watermark or output folder: nothing written
     kExitInterrupted = 130,  // Ctrl+C: the photos in flight were finished, no more were started
+    kExitTerminated = 143,   // SIGTERM: the same, asked by the system or another program
 };

@@ -202,7 +202,8 @@ QString CliHelpText() {
         "  --sides LIST         sides of the linear placement, a comma-separated list of\n"
         "                       top, left, right, bottom (default: none)\n"
         "  --on-conflict P      when a target file exists: ask (on the terminal), replace,\n"
-        "                       rename or skip; default ask on a terminal, skip otherwise\n"
+        "                       rename or skip; default ask on a terminal, skip otherwise.\n"
+        "                       A photo of the run itself is never replaced\n"
         "  --jobs N             photos processed at once (default: the number of cores)\n"
         "  --keep-jpeg          JPEG photos written as JPEG (no resize) change only the blocks\n"
         "                       under the mark, with the photo's own quality; the rest keeps its\n"
@@ -220,5 +221,6 @@ QString CliHelpText() {
         "  0    every photo was written, or skipped by the conflict policy\n"
         "  1    at least one photo could not be read or written, or was not found\n"
         "  2    bad arguments, project, watermark or output folder; nothing was written\n"
-        "  130  interrupted (Ctrl+C): photos in flight were finished, no more were started\n");
+        "  130  interrupted (Ctrl+C): photos in flight were finished, no more were started\n"
+        "  143  stopped by SIGTERM, as Ctrl+C stops it\n");
 }

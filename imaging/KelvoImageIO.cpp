@@ -20,22 +20,30 @@ TPictureWriter* FindWriter(const QString& lowerExt) {
 
 }  // namespace
 
-TSaveResult SaveBitmap32ToFileEx(const TBitmap32& Bitmap, const QString& FileName, int Dpi) {
+TSaveResult EncodeBitmap32ForFile(const TBitmap32& Bitmap, const QString& FileName, int Dpi,
+                                  QByteArray& Encoded) {
     const QString lowerExt = LowerExtension(FileName);
     TPictureWriter* writer = FindWriter(lowerExt);
     if (!writer) return {TSaveOutcome::NoWriter, {}};
 
     TSaveResult result;
-    QByteArray encoded;
     try {
-        if (!writer->Encode(Bitmap, lowerExt, Dpi, Bitmap.Metadata.get(), encoded, result.Error))
+        if (!writer->Encode(Bitmap, lowerExt, Dpi, Bitmap.Metadata.get(), Encoded, result.Error))
             return result;
     } catch (const std::exception& e) {
         result.Error = QString::fromUtf8(e.what());
         return result;
     }
-    if (!WriteFileAtomically(FileName, encoded, &result.Error)) return result;
     result.Outcome = TSaveOutcome::Written;
+    return result;
+}
+
+TSaveResult SaveBitmap32ToFileEx(const TBitmap32& Bitmap, const QString& FileName, int Dpi) {
+    QByteArray encoded;
+    TSaveResult result = EncodeBitmap32ForFile(Bitmap, FileName, Dpi, encoded);
+    if (result.Outcome != TSaveOutcome::Written) return result;
+    if (!WriteFileAtomically(FileName, encoded, &result.Error))
+        result.Outcome = TSaveOutcome::Failed;
     return result;
 }
 

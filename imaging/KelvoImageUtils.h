@@ -97,6 +97,10 @@ struct TSaveResult {
 // only when complete; carries Bitmap->Metadata where the format can hold it.
 bool SaveBitmap32ToFile(const TBitmap32* Bitmap, const QString& FileName, int Dpi);
 TSaveResult SaveBitmap32ToFileEx(const TBitmap32& Bitmap, const QString& FileName, int Dpi);
+// The bytes SaveBitmap32ToFileEx would write, into Encoded; nothing is written. Written means
+// encoded, for a caller that publishes the bytes itself.
+TSaveResult EncodeBitmap32ForFile(const TBitmap32& Bitmap, const QString& FileName, int Dpi,
+                                  QByteArray& Encoded);
 // True when some writer handles this file name's extension.
 bool HasPictureWriter(const QString& FileName);
 

@@ -28,12 +28,90 @@ QString NoWriterReason(const QString& fileName) {
     return QStringLiteral("no writer for the extension \"%1\"").arg(QFileInfo(fileName).suffix());
 }
 
-// The name with "_n" before its extension.
-QString Numbered(const QString& path, int n) {
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const qsizetype stemEnd = path.size() - name.size() + (dot < 0 ? name.size() : dot);
-    return path.left(stemEnd) + QLatin1Char('_') + QString::number(n) + path.mid(stemEnd);
+// A dangling link counts: publishing under its name would replace it.
+bool ExistsOnDisk(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QStringList PhotoPaths(const TWaterMarkList& job) {
+    QStringList paths;
+    paths.reserve(job.WTCount());
+    for (const auto& photo : job.WaterMarks) paths << photo->ImagePath;
+    return paths;
+}
+
+QString TargetExists() {
+    return QStringLiteral("the target file exists");
+}
+
+// Past this many taken names something is wrong with the folder, not with the luck.
+constexpr int kMostNamesTried = 100000;
+
+void ResizeOnRequest(const TWaterMarkSettings& settings, TBitmap32& picture) {
+    if (settings.NeedResize && settings.ResizeW > 0 && settings.ResizeH > 0) {
+        ResizeBitmap32(&picture, settings.ResizeW, settings.ResizeH, settings.Proportional,
+                       TCombine{cmCopy});
+    }
+}
+
+// The next name to offer after `tried` names were taken, reserved in the run; empty when the
+// names run out.
+QString NextRename(const TPhotoJob& job, int& tried) {
+    while (++tried < kMostNamesTried) {
+        QString name = NumberedName(job.RenameBase, tried);
+        if (!job.Names || job.Names->TryReserve(name)) return name;
+    }
+    return {};
+}
+
+// Publishes the encoded result as the job says; report.TargetPath becomes the name it got.
+TPhotoReport Publish(TPendingFile& file, const TPhotoJob& job, TPhotoReport report) {
+    QString name = job.TargetPath;
+    int tried = 0;
+    while (!name.isEmpty()) {
+        if (job.Mode == TPublishMode::Replace && job.Names && job.Names->IsPhoto(name))
+            return Outcome(report, TPhotoOutcome::NotWritten, OwnPhotoReason());
+        const TPublishResult published = file.Publish(name, job.Mode);
+        switch (published.Outcome) {
+            case TPublishOutcome::Published:
+                report.TargetPath = name;
+                return Outcome(report, TPhotoOutcome::Written);
+            case TPublishOutcome::Failed:
+                return Outcome(report, TPhotoOutcome::NotWritten, published.Error);
+            case TPublishOutcome::Exists:
+                break;
+        }
+        // Taken since the name was chosen: by another run, or by someone else.
+        if (!job.RenameWhenTaken) return Outcome(report, TPhotoOutcome::Skipped, TargetExists());
+        name = NextRename(job, tried);
+    }
+    return Outcome(report, TPhotoOutcome::NotWritten, QStringLiteral("no free file name"));
+}
+
+TPhotoReport PublishBytes(const QByteArray& bytes, const TPhotoJob& job,
+                          const TPhotoReport& report) {
+    TPendingFile file;
+    QString error;
+    if (!file.Write(job.TargetPath, bytes, &error))
+        return Outcome(report, TPhotoOutcome::NotWritten, error);
+    return Publish(file, job, report);
+}
+
+TPhotoReport EncodeAndPublish(const TWaterMarkSettings& settings, TBitmap32& picture,
+                              const TPhotoJob& job, const TPhotoReport& report) {
+    ResizeOnRequest(settings, picture);
+    QByteArray encoded;
+    const TSaveResult saved = EncodeBitmap32ForFile(picture, job.TargetPath, -1, encoded);
+    switch (saved.Outcome) {
+        case TSaveOutcome::Written:
+            break;
+        case TSaveOutcome::NoWriter:
+            return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
+        case TSaveOutcome::Failed:
+            return Outcome(report, TPhotoOutcome::NotWritten, saved.Error);
+    }
+    return PublishBytes(encoded, job, report);
 }
 
 // Bytes a decoded photo takes per pixel, and how many copies of it live at the peak of
@@ -54,27 +132,6 @@ QString TooLargeReason(std::int64_t needs, std::int64_t budget) {
         .arg(budget / kMiB);
 }
 
-// Paths as the file system compares them.
-QString PathKey(const QString& path) {
-#ifdef Q_OS_WIN
-    return path.toLower();
-#else
-    return path;
-#endif
-}
-
-TPhotoReport SavedOutcome(const TPhotoReport& report, const TSaveResult& saved) {
-    switch (saved.Outcome) {
-        case TSaveOutcome::Written:
-            return Outcome(report, TPhotoOutcome::Written);
-        case TSaveOutcome::NoWriter:
-            return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(report.TargetPath));
-        case TSaveOutcome::Failed:
-            break;
-    }
-    return Outcome(report, TPhotoOutcome::NotWritten, saved.Error);
-}
-
 }  // namespace
 
 std::optional<std::int64_t> EstimatedPhotoMemory(const TWaterMarkSettings& settings,
@@ -92,10 +149,7 @@ std::optional<std::int64_t> EstimatedPhotoMemory(const TWaterMarkSettings& setti
 TSaveResult SaveResult(const TWaterMarkSettings& settings, TBitmap32& picture,
                        const QString& fileName) {
     if (fileName.isEmpty()) return {TSaveOutcome::Failed, QStringLiteral("no target file name")};
-    if (settings.NeedResize && settings.ResizeW > 0 && settings.ResizeH > 0) {
-        ResizeBitmap32(&picture, settings.ResizeW, settings.ResizeH, settings.Proportional,
-                       TCombine{cmCopy});
-    }
+    ResizeOnRequest(settings, picture);
     return SaveBitmap32ToFileEx(picture, fileName, -1);
 }
 
@@ -110,8 +164,8 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
         return Outcome(report, TPhotoOutcome::NotWritten, NoWriterReason(job.TargetPath));
     try {
         // A JPEG may keep its coded data outside the mark; empty when it needs the full path.
-        if (const auto kept = MarkJpegInPlace(settings, watermark, job.ImagePath, job.TargetPath))
-            return SavedOutcome(report, *kept);
+        if (const auto kept = MarkJpegToBytes(settings, watermark, job.ImagePath, job.TargetPath))
+            return PublishBytes(*kept, job, report);
         // The result is the photo with the watermark over it, so the watermark is drawn on the
         // decoded photo itself: one photo-sized buffer per photo in flight, and no copy.
         // A damaged photo is refused: what its decoder made up would be written as a result.
@@ -125,7 +179,7 @@ TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& w
                 return Outcome(report, TPhotoOutcome::Unreadable, LoadFailureText(loaded));
             DrawPlacement(input, canvas, canvas);
         }
-        return SavedOutcome(report, SaveResult(settings, canvas, job.TargetPath));
+        return EncodeAndPublish(settings, canvas, job, report);
     } catch (const std::bad_alloc&) {
         return Outcome(report, TPhotoOutcome::NotWritten, QStringLiteral("not enough memory"));
     } catch (const std::exception& e) {
@@ -138,15 +192,15 @@ TBatchRun::TBatchRun(TWaterMarkList& job, IBatchProgress* progress, IOverwriteQu
       m_progress(progress),
       m_question(question),
       m_settings(job.Settings()),
+      m_photos(PhotoPaths(job)),
       m_standing(AnswerFromReplaceFiles(job.ReplaceFiles)),
       m_workers(std::max(1, QThread::idealThreadCount())),
       m_budget(DefaultMemoryBudget()),
-      m_watermark(job.TakePreparedWatermark()) {
-    m_photos.reserve(job.WTCount());
-    for (const auto& photo : job.WaterMarks) m_photos << photo->ImagePath;
-}
+      m_watermark(job.TakePreparedWatermark()),
+      m_names(m_photos) {}
 
 TBatchReport TBatchRun::RunAll() {
+    RemoveStaleTemporaries(m_job.SavePath);
     TBatchReport report;
     TPhotoPool::TIdle pump;
     if (m_progress) pump = [this] { m_progress->ProcessMessages(); };
@@ -168,7 +222,7 @@ TBatchReport TBatchRun::RunAll() {
             report.Photos.push_back(skipped);
             continue;
         }
-        const std::optional<QString> target = ResolveTarget(i, skipped);
+        const std::optional<TResultTarget> target = ResolveTarget(i, skipped);
         if (!target) {
             report.Photos.push_back(skipped);
             continue;
@@ -191,19 +245,20 @@ TBatchReport TBatchRun::RunAll() {
 
 TBatchReport TBatchRun::RunOne(int position) {
     m_writeTextFile = true;
+    RemoveStaleTemporaries(m_job.SavePath);
     TBatchReport report;
     TPhotoReport skipped;
     if (!AdmissibleMemory(position, skipped)) {
         report.Photos.push_back(skipped);
         return report;
     }
-    const std::optional<QString> target = ResolveTarget(position, skipped);
+    const std::optional<TResultTarget> target = ResolveTarget(position, skipped);
     report.Photos.push_back(target ? Process(position, *target) : skipped);
     StoreStandingAnswer();
     return report;
 }
 
-TPhotoReport TBatchRun::Process(int position, const QString& target) {
+TPhotoReport TBatchRun::Process(int position, const TResultTarget& target) {
     return ProcessPhoto(m_settings, Watermark(), MakeJob(position, target));
 }
 
@@ -218,11 +273,15 @@ std::optional<std::int64_t> TBatchRun::AdmissibleMemory(int position, TPhotoRepo
     return std::nullopt;
 }
 
-TPhotoJob TBatchRun::MakeJob(int position, const QString& target) {
+TPhotoJob TBatchRun::MakeJob(int position, const TResultTarget& target) {
     TPhotoJob job;
     job.Index = position;
     job.ImagePath = m_photos[position];
-    job.TargetPath = target;
+    job.TargetPath = target.Path;
+    job.Mode = target.Mode;
+    job.RenameWhenTaken = target.RenameWhenTaken;
+    job.RenameBase = target.RenameBase;
+    job.Names = &m_names;
     // Drawn here, in photo order, so a run's patterns follow from the shared generator's seed.
     job.Seed = NextPhotoSeed();
     return job;
@@ -233,37 +292,65 @@ const TBitmap32& TBatchRun::Watermark() {
     return *m_watermark;
 }
 
-std::optional<QString> TBatchRun::ResolveTarget(int position, TPhotoReport& skipped) {
+std::optional<TResultTarget> TBatchRun::ResolveTarget(int position, TPhotoReport& skipped) {
     skipped.Index = position;
     skipped.ImagePath = m_photos[position];
-    QString name = m_job.SaveFileNameFor(m_photos[position], position, false);
+    const QString name = m_job.SaveFileNameFor(m_photos[position], position, false);
     skipped.TargetPath = name;
     if (name.isEmpty()) {
         skipped = Outcome(skipped, TPhotoOutcome::NotWritten, QStringLiteral("no target folder"));
         return std::nullopt;
     }
-    if (IsTaken(name)) {
-        const QString newName = m_job.SaveFileNameFor(m_photos[position], position, true);
-        switch (ConflictAnswer(name)) {
-            case TOverwriteAnswer::ReplaceAll:
-            case TOverwriteAnswer::ReplaceThis:
-                // A result of this run is never replaced, whatever the standing answer.
-                if (m_reserved.contains(PathKey(name))) name = FreeName(newName);
-                break;
-            case TOverwriteAnswer::RenameAll:
-            case TOverwriteAnswer::RenameThis:
-                name = FreeName(newName);
-                break;
-            case TOverwriteAnswer::SkipThis:
-            case TOverwriteAnswer::SkipAll:
-            case TOverwriteAnswer::Closed:
-                skipped = Outcome(skipped, TPhotoOutcome::Skipped,
-                                  QStringLiteral("the target file exists"));
-                return std::nullopt;
-        }
+    // Whatever the answer would be: not even a new name is worth asking about here.
+    if (m_names.IsPhoto(name)) {
+        skipped = Outcome(skipped, TPhotoOutcome::NotWritten, OwnPhotoReason());
+        return std::nullopt;
     }
-    Reserve(name);
-    return name;
+    if (!ExistsOnDisk(name) && m_names.TryReserve(name)) return FreeTarget(position, name);
+    switch (ConflictAnswer(name)) {
+        case TOverwriteAnswer::ReplaceAll:
+        case TOverwriteAnswer::ReplaceThis:
+            // A result of this run is never replaced, whatever the standing answer.
+            if (m_names.TryReserve(name)) return TResultTarget{name, TPublishMode::Replace};
+            return RenamedTarget(position);
+        case TOverwriteAnswer::RenameAll:
+        case TOverwriteAnswer::RenameThis:
+            return RenamedTarget(position);
+        case TOverwriteAnswer::SkipThis:
+        case TOverwriteAnswer::SkipAll:
+        case TOverwriteAnswer::Closed:
+            break;
+    }
+    skipped = Outcome(skipped, TPhotoOutcome::Skipped, TargetExists());
+    return std::nullopt;
+}
+
+// A name that was free may be taken by another run before the result is published. The
+// standing answer then acts; without one there is nobody to ask on a worker, so the result takes
+// a new name: nothing is replaced unasked and nothing is lost.
+TResultTarget TBatchRun::FreeTarget(int position, const QString& name) const {
+    TResultTarget target{name};
+    switch (m_standing.value_or(TOverwriteAnswer::RenameAll)) {
+        case TOverwriteAnswer::ReplaceAll:
+        case TOverwriteAnswer::ReplaceThis:
+            target.Mode = TPublishMode::Replace;
+            break;
+        case TOverwriteAnswer::RenameAll:
+        case TOverwriteAnswer::RenameThis:
+            target.RenameWhenTaken = true;
+            target.RenameBase = m_job.SaveFileNameFor(m_photos[position], position, true);
+            break;
+        case TOverwriteAnswer::SkipThis:
+        case TOverwriteAnswer::SkipAll:
+        case TOverwriteAnswer::Closed:
+            break;
+    }
+    return target;
+}
+
+TResultTarget TBatchRun::RenamedTarget(int position) {
+    const QString base = m_job.SaveFileNameFor(m_photos[position], position, true);
+    return TResultTarget{ReserveFreeName(base), TPublishMode::NeverReplace, true, base};
 }
 
 TOverwriteAnswer TBatchRun::ConflictAnswer(const QString& existing) {
@@ -279,17 +366,9 @@ void TBatchRun::StoreStandingAnswer() {
     m_job.ReplaceFiles = m_standing ? ReplaceFilesCode(*m_standing) : -1;
 }
 
-QString TBatchRun::FreeName(const QString& wanted) const {
+QString TBatchRun::ReserveFreeName(const QString& wanted) {
     QString name = wanted;
-    for (int n = 2; IsTaken(name); ++n) name = Numbered(wanted, n);
+    for (int n = 2; ExistsOnDisk(name) || !m_names.TryReserve(name); ++n)
+        name = NumberedName(wanted, n);
     return name;
-}
-
-bool TBatchRun::IsTaken(const QString& path) const {
-    return m_reserved.contains(PathKey(path)) || QFileInfo(path).exists() ||
-           QFileInfo(path).isSymLink();
-}
-
-void TBatchRun::Reserve(const QString& path) {
-    m_reserved.insert(PathKey(path));
 }

@@ -8,12 +8,23 @@
 
 #include "IOverwriteQuestion.h"
 #include "KelvoImageUtils.h"
+#include "TAtomicFile.h"
 #include "TBatchReport.h"
 #include "TBitmap32.h"
+#include "TRunNames.h"
 #include "TWaterMarkSettings.h"
 
 class TWaterMarkList;
 class IBatchProgress;
+
+// Where a result goes, and what happens when someone else takes the name before the result is
+// published: replace it, take the next free name numbered from RenameBase, or skip the photo.
+struct TResultTarget {
+    QString Path;
+    TPublishMode Mode = TPublishMode::NeverReplace;
+    bool RenameWhenTaken = false;
+    QString RenameBase;
+};
 
 // One photo's work as the batch hands it over.
 struct TPhotoJob {
@@ -21,11 +32,18 @@ struct TPhotoJob {
     QString ImagePath;
     QString TargetPath;      // decided, conflicts answered
     std::uint64_t Seed = 0;  // of the photo's own random generator
+    // The run says how its name is claimed; a job made elsewhere writes where it is told.
+    TPublishMode Mode = TPublishMode::Replace;
+    bool RenameWhenTaken = false;
+    QString RenameBase;
+    TRunNames* Names = nullptr;  // the run's names and photos; null outside a run
 };
 
 // Loads the photo, draws the watermark, writes the result (with the photo's metadata) and says
 // what happened. Reads nothing but its arguments and writes nothing but the target file, so
-// several photos may be processed at once. Memory: one photo, one canvas, one watermark.
+// several photos may be processed at once. Memory: one photo, one canvas, one watermark. The
+// result is encoded once; a name taken meanwhile is settled as the job says, without encoding
+// again, and a photo of the run is never replaced.
 TPhotoReport ProcessPhoto(const TWaterMarkSettings& settings, const TBitmap32& watermark,
                           const TPhotoJob& job);
 
@@ -65,18 +83,19 @@ public:
 
 private:
     // The photo's target path, or empty when it is skipped (the report entry is then filled).
-    std::optional<QString> ResolveTarget(int position, TPhotoReport& skipped);
+    std::optional<TResultTarget> ResolveTarget(int position, TPhotoReport& skipped);
+    TResultTarget FreeTarget(int position, const QString& name) const;
+    TResultTarget RenamedTarget(int position);
     TOverwriteAnswer ConflictAnswer(const QString& existing);
     // Hands the standing answer back to the job as its stored code.
     void StoreStandingAnswer();
-    QString FreeName(const QString& wanted) const;
-    bool IsTaken(const QString& path) const;
-    void Reserve(const QString& path);
-    TPhotoReport Process(int position, const QString& target);
+    // The first free name of wanted, wanted_2, ..., reserved for this run.
+    QString ReserveFreeName(const QString& wanted);
+    TPhotoReport Process(int position, const TResultTarget& target);
     // The memory the photo at `position` will take; the report entry is filled and nothing is
     // returned when it can never fit the budget.
     std::optional<std::int64_t> AdmissibleMemory(int position, TPhotoReport& refused) const;
-    TPhotoJob MakeJob(int position, const QString& target);
+    TPhotoJob MakeJob(int position, const TResultTarget& target);
     const TBitmap32& Watermark();
 
     TWaterMarkList& m_job;
@@ -92,6 +111,6 @@ private:
     // The watermark as prepared before the run, or loaded or rendered once per run when a
     // photo needs it.
     std::optional<TBitmap32> m_watermark;
-    // Names given to photos of this run: never replaced within the run.
-    QSet<QString> m_reserved;
+    // Names given to photos of this run (never replaced within the run) and the photos' files.
+    TRunNames m_names;
 };

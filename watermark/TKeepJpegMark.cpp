@@ -66,9 +66,9 @@ bool KeepsJpegBlocks(const TWaterMarkSettings& settings, const QString& targetPa
     return settings.KeepJpegQuality && !resized && !fill && IsJpegName(targetPath);
 }
 
-std::optional<TSaveResult> MarkJpegInPlace(const TWaterMarkSettings& settings,
-                                           const TBitmap32& watermark, const QString& photoPath,
-                                           const QString& targetPath) {
+std::optional<QByteArray> MarkJpegToBytes(const TWaterMarkSettings& settings,
+                                          const TBitmap32& watermark, const QString& photoPath,
+                                          const QString& targetPath) {
     if (!KeepsJpegBlocks(settings, targetPath)) return std::nullopt;
     // Read as the loader reads (never blocking on a FIFO, never a file changing underfoot); any
     // trouble is left to the full path, which reports it.
@@ -90,7 +90,17 @@ std::optional<TSaveResult> MarkJpegInPlace(const TWaterMarkSettings& settings,
     QByteArray result;
     QString error;
     if (!jpeg.Mark(areas, paint, result, error)) return std::nullopt;
-    if (!WriteFileAtomically(targetPath, result, &error))
+    return result;
+}
+
+std::optional<TSaveResult> MarkJpegInPlace(const TWaterMarkSettings& settings,
+                                           const TBitmap32& watermark, const QString& photoPath,
+                                           const QString& targetPath) {
+    const std::optional<QByteArray> result =
+        MarkJpegToBytes(settings, watermark, photoPath, targetPath);
+    if (!result) return std::nullopt;
+    QString error;
+    if (!WriteFileAtomically(targetPath, *result, &error))
         return TSaveResult{TSaveOutcome::Failed, error};
     return TSaveResult{TSaveOutcome::Written, {}};
 }

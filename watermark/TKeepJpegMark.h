@@ -20,6 +20,10 @@ bool KeepsJpegBlocks(const TWaterMarkSettings& settings, const QString& targetPa
 // Marks the photo that way and writes the target. Empty when the photo must take the full
 // decode and encode instead (the settings do not allow it, the photo is no JPEG this way
 // takes, or it is damaged): nothing was written then.
+// The same, the result's bytes returned for the caller to publish; nothing is written.
+std::optional<QByteArray> MarkJpegToBytes(const TWaterMarkSettings& settings,
+                                          const TBitmap32& watermark, const QString& photoPath,
+                                          const QString& targetPath);
 std::optional<TSaveResult> MarkJpegInPlace(const TWaterMarkSettings& settings,
                                            const TBitmap32& watermark, const QString& photoPath,
                                            const QString& targetPath);
