@@ -177,15 +177,17 @@ TEST_F(SettingsStore, DamagedLineKeepsTheOutputSettings) {
     file.write("\"Skin\"=\"unterminated\n");
     file.close();
     const QByteArray stored = ReadAll(m_env.StoreFile());
+    const qsizetype damagedLine = stored.count('\n');  // the appended one, the last
 
     EXPECT_EQ(ReadOutputSettings(), settings);
     const TSettingsHealth health = CheckSettingsStore();
     EXPECT_EQ(health.State, tplatform::TStoreState::Damaged);
     EXPECT_FALSE(health.MayWriteDefaults());
     EXPECT_EQ(SettingsProblemLine(health).toStdString(),
-              QStringLiteral("the settings file %1 has damaged lines (10); their values are "
+              QStringLiteral("the settings file %1 has damaged lines (%2); their values are "
                              "ignored, the other settings are used")
                   .arg(m_env.StoreFile())
+                  .arg(damagedLine)
                   .toStdString());
     EXPECT_EQ(ReadAll(m_env.StoreFile()), stored);
 }
