@@ -249,7 +249,8 @@ TEST_F(BatchTest, ProgressIsSetBeforeEveryPhoto) {
     job.SetBatchProgress(&progress);
     job.Start(-1);
     EXPECT_EQ(progress.Positions, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(progress.Pumps, 3);
+    // One pump before every photo; more while waiting for a worker on a busy machine.
+    EXPECT_GE(progress.Pumps, 3);
 }
 
 TEST_F(BatchTest, EmptyListDoesNothing) {
