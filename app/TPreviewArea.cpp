@@ -1,5 +1,6 @@
 #include "TPreviewArea.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -91,7 +92,26 @@ TPreviewArea::TPreviewArea(QWidget* parent) : QScrollArea(parent) {
     m_zoom->setFocusPolicy(Qt::StrongFocus);
     m_zoom->setAutoRaise(false);
     connect(m_zoom, &QToolButton::toggled, this, &TPreviewArea::SetActualSize);
+
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("LabelPreviewNotice"));
+    m_notice->setAccessibleName(QStringLiteral("Предупреждение о снимке"));
+    m_notice->setWordWrap(true);
+    m_notice->setAutoFillBackground(true);
+    m_notice->setMargin(4);
+    m_notice->hide();
     PlaceZoomButton();
+}
+
+void TPreviewArea::SetNotice(const QString& text) {
+    m_notice->setText(text);
+    m_notice->setAccessibleDescription(text);
+    m_notice->setVisible(!text.isEmpty());
+    PlaceZoomButton();
+}
+
+QString TPreviewArea::Notice() const {
+    return m_notice->isVisible() ? m_notice->text() : QString();
 }
 
 void TPreviewArea::SetPicture(const QImage& picture, const QImage& fitted) {
@@ -150,4 +170,10 @@ void TPreviewArea::PlaceZoomButton() {
     const QRect view = viewport()->geometry();
     m_zoom->move(view.right() - m_zoom->width() - kMargin, view.top() + kMargin);
     m_zoom->raise();
+    // The notice runs along the top, left of the button.
+    const int width = std::max(0, m_zoom->x() - view.left() - 2 * kMargin);
+    m_notice->setFixedWidth(width);
+    m_notice->adjustSize();
+    m_notice->move(view.left() + kMargin, view.top() + kMargin);
+    m_notice->raise();
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QScrollArea>
 
+class QLabel;
 class QToolButton;
 class TPreviewCanvas;
 
@@ -17,6 +18,9 @@ public:
 
     // `fitted`, when given, is the picture already shrunk for the area's present size.
     void SetPicture(const QImage& picture, const QImage& fitted = {});
+    // A line over the picture saying what is wrong with it (a damaged photo); empty hides it.
+    void SetNotice(const QString& text);
+    QString Notice() const;
     QImage Picture() const;
     // The size pictures are fitted into.
     QSize FitSize() const;
@@ -41,4 +45,5 @@ private:
 
     TPreviewCanvas* m_canvas = nullptr;
     QToolButton* m_zoom = nullptr;
+    QLabel* m_notice = nullptr;
 };

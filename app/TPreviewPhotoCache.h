@@ -14,8 +14,9 @@ struct TPreviewRequest;
 // photo (or the same file changed on disk) is decoded again. Safe to use from worker threads.
 class TPreviewPhotoCache {
 public:
-    // The photo at full size; null with `error` set when it cannot be read.
-    std::shared_ptr<const TBitmap32> Photo(const QString& path, QString& error);
+    // The photo at full size; null with `error` set when it cannot be read. A damaged photo comes
+    // as far as it decodes, with `warning` saying so.
+    std::shared_ptr<const TBitmap32> Photo(const QString& path, QString& error, QString& warning);
 
     // Draws the request on a copy of the cached photo, as RenderPreview draws on the file.
     TPreviewResult Render(const TPreviewRequest& request, const TAbortCheck& shouldAbort);
@@ -26,4 +27,5 @@ private:
     QDateTime m_modified;
     qint64 m_size = -1;
     std::shared_ptr<const TBitmap32> m_photo;
+    QString m_warning;
 };

@@ -163,6 +163,7 @@ void TPreviewScheduler::RunRequest(const TPreviewRequest& request) {
         if (result.Ok()) {
             picture = std::make_shared<TBitmap32>(std::move(result.Picture));
             shown.Picture = SharedImage(picture);
+            shown.Warning = result.Warning;
         } else {
             // The photo could not be drawn: the placeholder picture; when that cannot be read
             // either, the preview keeps what it shows.

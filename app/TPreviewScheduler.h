@@ -43,6 +43,7 @@ struct TPreviewPicture {
     QImage Picture;
     QImage Fitted;
     bool Placeholder = false;  // the photo could not be drawn: the placeholder picture
+    QString Warning;           // the photo is damaged: shown as far as it could be decoded
 };
 Q_DECLARE_METATYPE(TPreviewPicture)
 

@@ -7,6 +7,17 @@
 #include "TWaterMarkList.h"
 #include "TWaterMarkPanel.h"
 
+namespace {
+
+// The preview of a damaged photo shows what could be decoded; the user is told, since the rest
+// of it is the decoder's filling, and the batch will not write this photo.
+QString DamagedPhotoNotice(const QString& warning) {
+    if (warning.isEmpty()) return {};
+    return QStringLiteral("Снимок повреждён, показано то, что удалось прочитать (%1)").arg(warning);
+}
+
+}  // namespace
+
 TWaterMarkControls::TWaterMarkControls(TWaterMarkList& job, QWidget* mainWindow, QObject* parent)
     : QObject(parent),
       m_panel(new TWaterMarkPanel),
@@ -21,7 +32,9 @@ TWaterMarkControls::TWaterMarkControls(TWaterMarkList& job, QWidget* mainWindow,
             &TPreviewScheduler::StartRender);
     connect(m_scheduler, &TPreviewScheduler::previewReady, m_area,
             [this](const TPreviewPicture& picture) {
-                if (m_area) m_area->SetPicture(picture.Picture, picture.Fitted);
+                if (!m_area) return;
+                m_area->SetPicture(picture.Picture, picture.Fitted);
+                m_area->SetNotice(DamagedPhotoNotice(picture.Warning));
             });
     connect(m_area, &TPreviewArea::fitSizeChanged, m_scheduler, &TPreviewScheduler::SetFitSize);
 }

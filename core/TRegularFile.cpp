@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "TFileDescriptor.h"
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,21 +39,6 @@ TFileBytes SystemFailure(int error) {
     return Failure(TFileProblem::SystemError, QString::fromLocal8Bit(strerror(error)));
 }
 
-// Closes the descriptor on every path.
-class TDescriptor {
-public:
-    explicit TDescriptor(int fd) : m_fd(fd) {}
-    ~TDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 TFileBytes ReadAll(int fd, qint64 maxSize) {
     QByteArray bytes;
     char buffer[65536];
@@ -81,7 +68,8 @@ TFileBytes ReadRegularFile(const QString& path, qint64 maxSize) {
     if (!S_ISREG(info.st_mode)) return NotRegular();
     if (info.st_size > maxSize) return TooLarge(maxSize);
     // Non-blocking and checked again: the path may have been replaced since the look.
-    const TDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const TFileDescriptor fd(
+        ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.Get() < 0) return SystemFailure(errno);
     if (::fstat(fd.Get(), &info) != 0) return SystemFailure(errno);
     if (!S_ISREG(info.st_mode)) return NotRegular();

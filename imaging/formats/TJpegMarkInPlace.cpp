@@ -63,33 +63,6 @@ bool IsSupportedLayout(const jpeg_decompress_struct& d) {
            c[2].v_samp_factor == 1;
 }
 
-// Where a stored pixel lands: upright(x, y) shows stored(X0 + x Dxx + y Dxy, Y0 + x Dyx + y Dyy)
-// for a stored picture of w x h (the same maps as turning a decoded photo upright).
-struct TPixelMap {
-    int X0, Y0, Dxx, Dxy, Dyx, Dyy;
-};
-
-TPixelMap MapFor(int orientation, int w, int h) {
-    switch (orientation) {
-        case 2:
-            return {w - 1, 0, -1, 0, 0, 1};
-        case 3:
-            return {w - 1, h - 1, -1, 0, 0, -1};
-        case 4:
-            return {0, h - 1, 1, 0, 0, -1};
-        case 5:
-            return {0, 0, 0, 1, 1, 0};
-        case 6:
-            return {0, h - 1, 0, 1, -1, 0};
-        case 7:
-            return {w - 1, h - 1, 0, -1, -1, 0};
-        case 8:
-            return {w - 1, 0, 0, -1, 1, 0};
-        default:
-            return {0, 0, 1, 0, 0, 1};
-    }
-}
-
 // Turning back: 6 and 8 undo each other, every other orientation undoes itself.
 int InverseOrientation(int orientation) {
     return orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
@@ -97,7 +70,7 @@ int InverseOrientation(int orientation) {
 
 // The pixels of a `source` sized picture that the rectangle `dest` of its turned view shows.
 QRect SourceRect(int orientation, QSize source, const QRect& dest) {
-    const TPixelMap m = MapFor(orientation, source.width(), source.height());
+    const TPixelMap m = OrientationPixelMap(orientation, source.width(), source.height());
     const auto at = [&m](int x, int y) {
         return QPoint(m.X0 + x * m.Dxx + y * m.Dxy, m.Y0 + x * m.Dyx + y * m.Dyy);
     };

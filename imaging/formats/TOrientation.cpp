@@ -27,12 +27,9 @@ struct TTiffReader {
     }
 };
 
-// Where dst(x, y) reads from: src(x0 + x * dxx + y * dxy, y0 + x * dyx + y * dyy).
-struct TPixelMap {
-    int X0, Y0, Dxx, Dxy, Dyx, Dyy;
-};
+}  // namespace
 
-TPixelMap MapFor(int orientation, int w, int h) {
+TPixelMap OrientationPixelMap(int orientation, int w, int h) {
     switch (orientation) {
         case 2:
             return {w - 1, 0, -1, 0, 0, 1};
@@ -52,8 +49,6 @@ TPixelMap MapFor(int orientation, int w, int h) {
             return {0, 0, 1, 0, 0, 1};
     }
 }
-
-}  // namespace
 
 int ExifOrientation(const QByteArray& exif) {
     TTiffReader r{reinterpret_cast<const std::uint8_t*>(exif.constData()), std::size_t(exif.size()),
@@ -86,7 +81,7 @@ void ApplyOrientation(TBitmap32& bitmap, int orientation) {
     const int sw = bitmap.Width(), sh = bitmap.Height();
     const bool swap = OrientationSwapsAxes(orientation);
     const int dw = swap ? sh : sw, dh = swap ? sw : sh;
-    const TPixelMap m = MapFor(orientation, sw, sh);
+    const TPixelMap m = OrientationPixelMap(orientation, sw, sh);
 
     TBitmap32 upright(dw, dh);
     const TColor32* src = bitmap.Bits();

@@ -23,5 +23,12 @@ inline QSize OrientedSize(QSize stored, int orientation) {
     return OrientationSwapsAxes(orientation) ? stored.transposed() : stored;
 }
 
+// Where an upright pixel comes from: upright(x, y) shows stored(X0 + x Dxx + y Dxy,
+// Y0 + x Dyx + y Dyy) for a stored picture of w x h.
+struct TPixelMap {
+    int X0, Y0, Dxx, Dxy, Dyx, Dyy;
+};
+TPixelMap OrientationPixelMap(int orientation, int w, int h);
+
 // Turns `bitmap`'s pixels upright; only the pixels and the size change.
 void ApplyOrientation(TBitmap32& bitmap, int orientation);

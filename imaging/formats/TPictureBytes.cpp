@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "TFileDescriptor.h"
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,20 +27,6 @@ struct TReadState {
 };
 
 #ifdef Q_OS_UNIX
-
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : m_fd(fd) {}
-    ~TFileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 bool Unchanged(const struct stat& a, const struct stat& b) {
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&

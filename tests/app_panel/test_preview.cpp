@@ -2,6 +2,7 @@
 // superseded render never reaching the screen, the preview pass's placeholders, the pixels of
 // the engine's render, and no preview during a batch.
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -66,6 +67,7 @@ private slots:
     void unreadablePhotoShowsThePlaceholder();
     void noPreviewDuringABatch();
     void panelChangeReachesThePreviewArea();
+    void damagedPhotoIsShownWithANotice();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -346,6 +348,43 @@ void TestPreviewScheduler::panelChangeReachesThePreviewArea() {
     // Shrunk to the area with the photo's proportions.
     const QSize fit = area.FitSize();
     QCOMPARE(area.FittedPicture().size(), QSize(96, 64).scaled(fit, Qt::KeepAspectRatio));
+    controls.Scheduler().WaitForWorkers();
+}
+
+void TestPreviewScheduler::damagedPhotoIsShownWithANotice() {
+    // A JPEG cut in half: decoded as far as it goes, and said to be damaged.
+    QImage noise(96, 64, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, qRgb(x * 2, y * 3, x ^ y));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "JPEG", 90));
+    const QString damaged = QDir(m_dir->path()).filePath(QStringLiteral("half.jpg"));
+    QVERIFY(testing_tessary::WriteAll(damaged, jpeg.left(jpeg.size() / 2)));
+    m_job->ClearAllWT();
+    m_job->AddWaterMark(damaged);
+    m_job->AddWaterMark(m_photo);
+
+    int selected = 0;
+    TWaterMarkControls controls(*m_job, nullptr);
+    controls.SetSelectionSource([&selected] { return selected; });
+    controls.SetLogoPicturePath(m_logo);
+    TPreviewArea& area = *controls.PreviewArea();
+    area.resize(200, 120);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QSignalSpy presented(&area, &TPreviewArea::picturePresented);
+    controls.Scheduler().TimerPreviewRenderTimer();
+    QVERIFY(presented.wait(5000));
+    QCOMPARE(area.Picture().size(), QSize(96, 64));
+    QVERIFY2(area.Notice().contains(QStringLiteral("повреждён")), qPrintable(area.Notice()));
+    QVERIFY2(area.Notice().contains(QStringLiteral("damaged")), qPrintable(area.Notice()));
+
+    // A sound photo clears the notice.
+    selected = 1;
+    controls.Scheduler().TimerPreviewRenderTimer();
+    QVERIFY(presented.wait(5000));
+    QVERIFY(area.Notice().isEmpty());
     controls.Scheduler().WaitForWorkers();
 }
 
