@@ -214,13 +214,16 @@ bool TQtImageReader::Accepts(const QString&, TByteView head) const {
 
 bool TQtImageReader::ReadSize(TByteView file, const QString& lowerExt, QSize& size,
                               QString& error) {
-    if (!PngChunksFit(WalkPng(file), error)) return false;
+    const TPngWalk walk = WalkPng(file);
+    if (!PngChunksFit(walk, error)) return false;
     TByteViewDevice device(file);
     QImageReader reader(device.Device(), FormatForExtension(lowerExt));
     reader.setDecideFormatFromContent(true);
     const QSize found = UprightSize(reader);
     if (!found.isValid()) {
-        error = reader.errorString();
+        // Qt says no more than "Unknown error" for a file cut before its size could be read.
+        const QString cut = CutShort(file, walk);
+        error = cut.isEmpty() ? reader.errorString() : cut;
         return false;
     }
     size = found;

@@ -135,6 +135,16 @@ TEST_F(InputFaults, DamagedDataIsRefusedWithTheDecodersWords) {
     }
 }
 
+// Qt has no more to say than "Unknown error" for a PNG cut before its picture data.
+TEST_F(InputFaults, APictureCutBeforeItsSizeIsKnownIsSaidToBeDamaged) {
+    const QByteArray png = Encoded(NoiseBitmap(96, 64), "whole.png");
+    ASSERT_TRUE(WriteAll(Path("head.png"), png.left(40)));
+    QSize size;
+    QString error;
+    EXPECT_FALSE(ReadPictureSize(Path("head.png"), size, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("damaged"))) << error.toStdString();
+}
+
 TEST_F(InputFaults, AcceptingDamageGivesWhatCouldBeDecodedAndSaysSo) {
     const TBitmap32 source = NoiseBitmap(96, 64);
     const QByteArray jpeg = Encoded(source, "whole.jpg");
